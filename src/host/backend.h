@@ -1,0 +1,23 @@
+// The display side of the host: a window, or nothing at all. Internal to host/.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class VideoBackend {
+ public:
+  virtual ~VideoBackend() = default;
+  // 0, or a negative error number when no display can be opened.
+  virtual int Open() = 0;
+  virtual void Close() = 0;
+  virtual bool ShowsFrames() const = 0;
+  // 640x480 pixels, 0x00RRGGBB.
+  virtual void Present(const uint32_t* pixels) = 0;
+  // Handles the window's events; waits up to timeoutMs for the first one (0: no wait).
+  virtual void PumpEvents(int timeoutMs) = 0;
+};
+
+std::unique_ptr<VideoBackend> CreateWindowBackend();
+std::unique_ptr<VideoBackend> CreateHeadlessBackend();
+
+// The back end in use (headless until graphics are opened).
+VideoBackend& ActiveBackend();

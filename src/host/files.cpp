@@ -1,0 +1,330 @@
+#include "host/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <set>
+
+#include "host/runtime.h"
+
+namespace fs = std::filesystem;
+
+std::string HostPath(std::string_view dosName) {
+  std::string path(dosName);
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    if (std::toupper(static_cast<unsigned char>(path[0])) != 'C') {
+      return std::string();  // no such drive: names nothing, so every open fails
+    }
+    path.erase(0, 2);
+    if (path.empty() || (path[0] != '\\' && path[0] != '/')) path.insert(0, "/");
+  }
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string ExecutableDirectory() {
+  std::error_code error;
+  fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  std::string dir = error ? std::string("./") : exe.parent_path().string();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// --- DosFile ---------------------------------------------------------------------------
+
+DosFile::~DosFile() { Close(); }
+
+bool DosFile::Open(std::string_view dosName) {
+  Close();
+  std::string path = HostPath(dosName);
+  if (path.empty()) return false;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  file = std::fopen(path.c_str(), "rb");
+  return file != nullptr;
+}
+
+void DosFile::Close() {
+  if (file) std::fclose(file);
+  file = nullptr;
+}
+
+size_t DosFile::Read(void* buffer, size_t count) {
+  if (!file) RuntimeIoError(EBADF);
+  size_t got = std::fread(buffer, 1, count, file);
+  if (got < count && std::ferror(file)) RuntimeIoError(errno ? errno : EIO);
+  return got;
+}
+
+bool DosFile::TryRead(void* buffer, size_t count, size_t& got) {
+  got = 0;
+  if (!file) {
+    errno = EBADF;
+    return false;
+  }
+  got = std::fread(buffer, 1, count, file);
+  return !(got < count && std::ferror(file));
+}
+
+void DosFile::Seek(uint64_t position) {
+  if (!file || fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0) {
+    RuntimeIoError(file ? errno : EBADF);
+  }
+}
+
+uint64_t DosFile::Position() {
+  if (!file) RuntimeIoError(EBADF);
+  off_t at = ftello(file);
+  if (at < 0) RuntimeIoError(errno);
+  return static_cast<uint64_t>(at);
+}
+
+uint64_t DosFile::Size() {
+  if (!file) RuntimeIoError(EBADF);
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0) RuntimeIoError(errno);
+  return static_cast<uint64_t>(info.st_size);
+}
+
+// --- ReplacingFile ---------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t WriteChunkBytes = 64 * 1024;
+
+// Temporaries not yet committed, so that any way out of the program removes them.
+std::set<std::string>& PendingTemporaries() {
+  static std::set<std::string> pending;
+  return pending;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t count) {
+  while (count > 0) {
+    ssize_t done = ::write(fd, data, count);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += done;
+    count -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+}  // namespace
+
+void RemovePendingTemporaries() {
+  for (const std::string& path : PendingTemporaries()) ::unlink(path.c_str());
+  PendingTemporaries().clear();
+}
+
+ReplacingFile::~ReplacingFile() { Abort(); }
+
+bool ReplacingFile::Create(std::string_view dosName) {
+  Abort();
+  target = HostPath(dosName);
+  if (target.empty() || target.back() == '/') {
+    errno = ENOENT;
+    return false;
+  }
+  fs::path targetPath(target);
+  std::string dir = targetPath.parent_path().string();
+  if (dir.empty()) dir = ".";
+  std::string pattern = dir + "/." + targetPath.filename().string() + ".XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  temporary = name.data();
+  PendingTemporaries().insert(temporary);
+  // The new file gets the old target's permissions, or the usual ones for a new file.
+  struct stat info {};
+  mode_t mode;
+  if (::stat(target.c_str(), &info) == 0) {
+    mode = info.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  written = 0;
+  pending.clear();
+  pending.reserve(WriteChunkBytes);
+  return true;
+}
+
+bool ReplacingFile::Flush() {
+  if (pending.empty()) return true;
+  bool ok = WriteAll(fd, pending.data(), pending.size());
+  pending.clear();
+  return ok;
+}
+
+bool ReplacingFile::Write(const void* data, size_t count) {
+  if (fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  if (pending.size() + count > WriteChunkBytes) {
+    if (!Flush()) return false;
+    if (count >= WriteChunkBytes) {
+      if (!WriteAll(fd, bytes, count)) return false;
+      written += count;
+      return true;
+    }
+  }
+  pending.insert(pending.end(), bytes, bytes + count);
+  written += count;
+  return true;
+}
+
+bool ReplacingFile::WriteAt(uint64_t position, const void* data, size_t count) {
+  if (fd < 0 || !Flush()) return false;
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  while (count > 0) {
+    ssize_t done = ::pwrite(fd, bytes, count, static_cast<off_t>(position));
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += done;
+    position += static_cast<uint64_t>(done);
+    count -= static_cast<size_t>(done);
+  }
+  return true;
+}
+
+bool ReplacingFile::Commit() {
+  if (fd < 0) return false;
+  bool ok = Flush();
+  // Space may only be refused when the data reaches the disk, so sync before the rename.
+  ok = ok && ::fsync(fd) == 0;
+  int saved = errno;
+  ok = (::close(fd) == 0) && ok;
+  fd = -1;
+  if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) {
+    PendingTemporaries().erase(temporary);
+    temporary.clear();
+    return true;
+  }
+  if (ok) saved = errno;
+  Abort();
+  errno = saved;
+  return false;
+}
+
+void ReplacingFile::Abort() {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  if (!temporary.empty()) {
+    ::unlink(temporary.c_str());
+    PendingTemporaries().erase(temporary);
+    temporary.clear();
+  }
+  pending.clear();
+}
+
+// --- Directories -----------------------------------------------------------------------
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+  auto same = [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+  };
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  // DOS lets "*.*" match names without a dot too.
+  if (p + 2 == pattern.size() && pattern.substr(p) == ".*") return true;
+  return p == pattern.size();
+}
+
+std::vector<DirEntry> FindFiles(std::string_view dosPattern, uint8_t attributeMask) {
+  std::string pattern = HostPath(dosPattern);
+  std::vector<DirEntry> entries;
+  if (pattern.empty()) return entries;
+  std::string dir = ".", mask = pattern;
+  size_t slash = pattern.rfind('/');
+  if (slash != std::string::npos) {
+    dir = slash == 0 ? "/" : pattern.substr(0, slash);
+    mask = pattern.substr(slash + 1);
+  }
+  DIR* handle = ::opendir(dir.c_str());
+  if (!handle) return entries;
+  std::error_code error;
+  bool atRoot = fs::equivalent(dir, "/", error);
+  while (dirent* item = ::readdir(handle)) {
+    std::string name = item->d_name;
+    if (name == "." || (name == ".." && atRoot)) continue;
+    if (!WildcardMatch(mask, name)) continue;
+    std::string full = (dir == "/" ? "" : dir) + "/" + name;
+    struct stat info {};
+    if (::stat(full.c_str(), &info) != 0) continue;
+    DirEntry entry;
+    entry.name = name;
+    if (S_ISDIR(info.st_mode)) {
+      entry.attributes |= AttrDirectory;
+    } else if (S_ISREG(info.st_mode)) {
+      entry.attributes |= AttrArchive;
+      entry.size = static_cast<uint64_t>(info.st_size);
+    } else {
+      continue;  // devices, sockets and pipes are not files to a DOS program
+    }
+    if (name.size() > 1 && name[0] == '.' && name != "..") entry.attributes |= AttrHidden;
+    if (::access(full.c_str(), W_OK) != 0) entry.attributes |= AttrReadOnly;
+    uint8_t special = entry.attributes & (AttrDirectory | AttrHidden);
+    if ((special & ~attributeMask) != 0) continue;
+    std::tm local {};
+    time_t when = info.st_mtime;
+    localtime_r(&when, &local);
+    entry.year = local.tm_year + 1900;
+    entry.month = local.tm_mon + 1;
+    entry.day = local.tm_mday;
+    entry.hour = local.tm_hour;
+    entry.minute = local.tm_min;
+    entry.second = local.tm_sec;
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(handle);
+  return entries;
+}
+
+std::string CurrentDirectory() {
+  std::error_code error;
+  std::string dir = fs::current_path(error).string();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool ChangeDirectory(std::string_view dosName) {
+  std::string path = HostPath(dosName);
+  return !path.empty() && ::chdir(path.c_str()) == 0;
+}
+
+[[noreturn]] void RuntimeIoError(int error) {
+  CloseGraphics();
+  std::fprintf(stderr, "Runtime error %03d: %s\n", error, std::strerror(error));
+  ExitProgram(1);
+}

@@ -1,0 +1,100 @@
+// DOS file and directory services on the host's file system.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A name as the user typed it or a list holds it: "\" and "/" both separate, a leading
+// "C:" is the root. Other drive letters do not exist: the result names nothing.
+std::string HostPath(std::string_view dosName);
+
+// The directory of the running executable, ending in "/".
+std::string ExecutableDirectory();
+
+// A file opened for reading, with a record size of one byte. A read failure inside the
+// open file is the run time's input/output error stop, as the program was built to expect.
+class DosFile {
+ public:
+  DosFile() = default;
+  ~DosFile();
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  bool Open(std::string_view dosName);
+  bool IsOpen() const { return file != nullptr; }
+  void Close();
+  // Reads up to count bytes; returns how many were read (fewer only at the end).
+  size_t Read(void* buffer, size_t count);
+  // The same for a caller that reports a read failure itself: false on failure (errno
+  // tells why), got holds the bytes read.
+  bool TryRead(void* buffer, size_t count, size_t& got);
+  void Seek(uint64_t position);
+  uint64_t Position();
+  uint64_t Size();
+
+ private:
+  std::FILE* file = nullptr;
+};
+
+// Writes a whole file: everything goes to a temporary file in the target's directory,
+// which replaces the target only on Commit. Until then the old target (or an input of
+// the same name) is untouched; Abort, destruction or a program end remove the temporary.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // False when the temporary cannot be created (errno tells why).
+  bool Create(std::string_view dosName);
+  // False when the data cannot be written (a full disk).
+  bool Write(const void* data, size_t count);
+  bool WriteText(std::string_view text) { return Write(text.data(), text.size()); }
+  // Rewrites bytes already written (a header whose sizes are known only at the end).
+  bool WriteAt(uint64_t position, const void* data, size_t count);
+  uint64_t Written() const { return written; }
+  // Flushes, closes and renames over the target. False (and nothing replaced) on failure.
+  bool Commit();
+  void Abort();
+
+ private:
+  bool Flush();
+  int fd = -1;
+  std::string target;
+  std::string temporary;
+  std::vector<uint8_t> pending;
+  uint64_t written = 0;
+};
+
+// Removes every temporary that a ReplacingFile still holds; called at program end.
+void RemovePendingTemporaries();
+
+// DOS file attributes.
+constexpr uint8_t AttrReadOnly = 0x01;
+constexpr uint8_t AttrHidden = 0x02;
+constexpr uint8_t AttrDirectory = 0x10;
+constexpr uint8_t AttrArchive = 0x20;
+
+struct DirEntry {
+  std::string name;
+  uint8_t attributes = 0;
+  uint64_t size = 0;
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;  // local time
+};
+
+// Wildcard search ("*" and "?", letters in any case) in a directory, like DOS FindFirst/
+// FindNext: plain files always, directories and hidden or read-only entries only when the
+// mask asks for them. The names come in directory order; "." is never listed, ".." is
+// listed outside the root.
+std::vector<DirEntry> FindFiles(std::string_view dosPattern, uint8_t attributeMask);
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+std::string CurrentDirectory();  // ends in "/"
+bool ChangeDirectory(std::string_view dosName);
+
+// The run time's stop on an input/output error inside an open file: leaves graphics mode,
+// prints "Runtime error NNN: TEXT" on stderr and ends with status 1.
+[[noreturn]] void RuntimeIoError(int error);

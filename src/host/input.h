@@ -1,0 +1,29 @@
+// Keyboard, mouse and waiting, as the BIOS keyboard, the int 33h mouse driver and the
+// millisecond delay gave them. Events come from the window, from an input script, or
+// from nothing (headless without a script).
+#pragma once
+#include <cstdint>
+
+constexpr int KeyBufferSize = 16;
+
+// BIOS keyboard: is a code waiting, and read one code (waits for it). Extended keys are
+// two codes, 0 then the scan code.
+bool KeyPressed();
+uint8_t ReadKey();
+// Puts a code at the end of the key buffer (dropped when the buffer is full).
+void PushKey(uint8_t code);
+void ClearKeyBuffer();
+
+// int 33h: reset (detect), show, hide, position and button mask (bit 0 left, 1 right, 2 middle).
+bool MouseReset();
+void MouseCursorShow();
+void MouseCursorHide();
+bool MouseCursorVisible();
+void MouseGetState(int& x, int& y, int& buttons);
+
+// Returns once a key is waiting or a mouse button is down; sleeps meanwhile.
+void WaitKeyOrButton();
+// Sleeps for ms milliseconds of program time.
+void Delay(int ms);
+// The console bell.
+void Bell();

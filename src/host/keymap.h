@@ -1,0 +1,13 @@
+// How the window's keys become BIOS key codes. Internal to host/.
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Codes for a key that is not typed text: Enter, Esc, Backspace, Tab, function and cursor
+// keys, Ctrl and Alt combinations. Empty for keys that arrive as text, or have no code.
+std::vector<uint8_t> BiosCodesForKey(SDL_Keycode key, uint16_t modifiers);
+// Codes for typed text (UTF-8): ASCII as is, Polish letters as their Mazovia codes.
+std::vector<uint8_t> BiosCodesForText(const std::string& utf8);

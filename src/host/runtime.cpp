@@ -1,0 +1,205 @@
+#include "host/runtime.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/backend.h"
+#include "host/clock.h"
+#include "host/files.h"
+#include "host/input.h"
+#include "host/input_state.h"
+#include "host/screen.h"
+#include "host/script.h"
+
+HostOptions hostOptions;
+
+namespace {
+
+std::unique_ptr<VideoBackend> backend;
+bool graphicsOpen = false;
+std::vector<ExitHook> exitHooks;
+
+const char* HostOptionsText =
+    "Host options (before the program's own arguments; -- ends them):\n"
+    "  --video=window|none     a window (default) or no display at all\n"
+    "  --clock=real|virtual    program time from the clock (default), or time that moves\n"
+    "                          only while the program waits (repeatable test runs)\n"
+    "  --script=FILE           take keys and mouse actions from an input script\n"
+    "  --audio=device|none     play through the sound device (default) or discard the sound\n"
+    "  --capture=FILE.wav      record everything the card plays to a WAV file\n"
+    "  --gf1=BASE|none         the emulated card's port base (default 0x220), or no card\n"
+    "  --help                  this text\n";
+
+[[noreturn]] void OptionError(const char* programName, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName, message.c_str(), programName);
+  std::exit(2);
+}
+
+bool ParseCardBase(const std::string& text, int& base) {
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 0);
+  if (end == text.c_str() || *end != '\0' || value < 0 || value > 0xFFF0) return false;
+  base = static_cast<int>(value);
+  return true;
+}
+
+void ApplyOption(const char* programName, const std::string& option) {
+  size_t equals = option.find('=');
+  std::string name = option.substr(0, equals);
+  std::string value = equals == std::string::npos ? std::string() : option.substr(equals + 1);
+  if (name == "--video" && (value == "window" || value == "sdl")) {
+    hostOptions.video = VideoKind::Window;
+  } else if (name == "--video" && value == "none") {
+    hostOptions.video = VideoKind::None;
+  } else if (name == "--clock" && value == "real") {
+    SetClockKind(ClockKind::Real);
+  } else if (name == "--clock" && value == "virtual") {
+    SetClockKind(ClockKind::Virtual);
+  } else if (name == "--script" && !value.empty()) {
+    hostOptions.script = value;
+  } else if (name == "--audio" && (value == "device" || value == "none")) {
+    hostOptions.audio = value == "device" ? AudioKind::Device : AudioKind::None;
+  } else if (name == "--capture" && !value.empty()) {
+    hostOptions.capture = value;
+  } else if (name == "--gf1" && value == "none") {
+    hostOptions.cardPresent = false;
+  } else if (name == "--gf1" && ParseCardBase(value, hostOptions.cardBase)) {
+    hostOptions.cardPresent = true;
+  } else {
+    OptionError(programName, "unknown or malformed host option '" + option + "'");
+  }
+}
+
+uint32_t PaletteRgb(int colour) {
+  const DacColor& dac = screenPalette[colour & 15];
+  return static_cast<uint32_t>(dac.red * 255 / 63) << 16 | static_cast<uint32_t>(dac.green * 255 / 63) << 8 |
+         static_cast<uint32_t>(dac.blue * 255 / 63);
+}
+
+// The arrow the mouse driver showed: 1 is the outline, 2 the fill.
+constexpr int ArrowWidth = 11, ArrowHeight = 18;
+const char* const Arrow[ArrowHeight] = {
+    "1          ", "11         ", "121        ", "1221       ", "12221      ", "122221     ",
+    "1222221    ", "12222221   ", "122222221  ", "1222222221 ", "12222211111", "1221221    ",
+    "121 1221   ", "11  1221   ", "1    1221  ", "     1221  ", "      1221 ", "      111  ",
+};
+
+void DrawArrow(uint32_t* frame) {
+  int mx = 0, my = 0;
+  MousePosition(mx, my);
+  for (int row = 0; row < ArrowHeight; ++row) {
+    for (int col = 0; col < ArrowWidth; ++col) {
+      char c = Arrow[row][col];
+      int x = mx + col, y = my + row;
+      if (c == ' ' || x >= ScreenWidth || y >= ScreenHeight) continue;
+      frame[y * ScreenWidth + x] = c == '1' ? 0x000000 : 0xFFFFFF;
+    }
+  }
+}
+
+}  // namespace
+
+VideoBackend& ActiveBackend() {
+  if (!backend) backend = CreateHeadlessBackend();
+  return *backend;
+}
+
+std::vector<std::string> HostStartup(int argc, char** argv, const char* programName,
+                                     const char* programUsage) {
+  std::vector<std::string> arguments;
+  int i = 1;
+  for (; i < argc; ++i) {
+    std::string option = argv[i];
+    if (option == "--") {
+      ++i;
+      break;
+    }
+    if (option.rfind("--", 0) != 0) break;
+    if (option == "--help") {
+      std::printf("Usage: %s [HOST OPTIONS] [--] ARGUMENTS\n\n%s\n%s", programName, HostOptionsText,
+                  programUsage);
+      std::exit(0);
+    }
+    ApplyOption(programName, option);
+  }
+  for (; i < argc; ++i) arguments.emplace_back(argv[i]);
+  if (!hostOptions.script.empty()) {
+    std::string error;
+    if (!LoadScript(hostOptions.script, error)) OptionError(programName, error);
+  }
+  return arguments;
+}
+
+int OpenGraphics() {
+  if (graphicsOpen) return 0;
+  backend = hostOptions.video == VideoKind::Window ? CreateWindowBackend() : CreateHeadlessBackend();
+  int result = backend->Open();
+  if (result != 0) {
+    backend = CreateHeadlessBackend();
+    return result;
+  }
+  graphicsOpen = true;
+  ResetScreen();
+  return 0;
+}
+
+void CloseGraphics() {
+  if (!graphicsOpen) return;
+  backend->Close();
+  backend = CreateHeadlessBackend();
+  graphicsOpen = false;
+}
+
+bool GraphicsOpen() { return graphicsOpen; }
+
+const char* HeadlessHint() {
+  return "No display could be opened. To run without one: kora --video=none --script=FILE ... "
+         "(see kora --help).";
+}
+
+void PresentScreen(bool force) {
+  static uint64_t shownGeneration = ~0ull;
+  static bool shownCursor = false;
+  static int shownX = -1, shownY = -1;
+  static auto lastShown = std::chrono::steady_clock::time_point();
+  if (!graphicsOpen || !backend->ShowsFrames()) return;
+  int mx = 0, my = 0;
+  MousePosition(mx, my);
+  bool cursor = MouseCursorVisible();
+  bool changed = screenGeneration != shownGeneration || cursor != shownCursor ||
+                 (cursor && (mx != shownX || my != shownY));
+  if (!changed) return;
+  auto now = std::chrono::steady_clock::now();
+  if (!force && now - lastShown < std::chrono::microseconds(1000000 / 60)) return;
+  static uint32_t frame[ScreenWidth * ScreenHeight];
+  uint32_t rgb[PaletteSize];
+  for (int c = 0; c < PaletteSize; ++c) rgb[c] = PaletteRgb(c);
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) frame[i] = rgb[screenPixels[i] & 15];
+  if (cursor) DrawArrow(frame);
+  backend->Present(frame);
+  shownGeneration = screenGeneration;
+  shownCursor = cursor;
+  shownX = mx;
+  shownY = my;
+  lastShown = now;
+}
+
+void AddExitHook(ExitHook hook) { exitHooks.push_back(hook); }
+
+[[noreturn]] void ExitProgram(int status) {
+  static bool exiting = false;
+  if (!exiting) {
+    exiting = true;
+    while (!exitHooks.empty()) {
+      ExitHook hook = exitHooks.back();
+      exitHooks.pop_back();
+      hook();
+    }
+    RemovePendingTemporaries();
+    CloseGraphics();
+  }
+  std::fflush(stdout);
+  std::exit(status);
+}

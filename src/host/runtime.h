@@ -1,0 +1,40 @@
+// Start and end of the process: host options, graphics mode on and off, exit hooks.
+#pragma once
+#include <string>
+#include <vector>
+
+enum class VideoKind { Window, None };
+enum class AudioKind { Device, None };
+
+struct HostOptions {
+  VideoKind video = VideoKind::Window;
+  AudioKind audio = AudioKind::Device;
+  std::string script;       // --script=FILE, empty without one
+  std::string capture;      // --capture=FILE.wav, empty without one
+  bool cardPresent = true;  // --gf1=none removes the card
+  int cardBase = 0x220;     // --gf1=BASE
+};
+extern HostOptions hostOptions;
+
+// Reads the host options (those before the program's own arguments, up to "--"), handles
+// --help and option errors, loads the script and sets the clock. Returns the program's
+// own arguments. programUsage is printed after the host options by --help.
+std::vector<std::string> HostStartup(int argc, char** argv, const char* programName,
+                                     const char* programUsage);
+
+// Graphics mode: opens the window (or the headless screen). Returns 0, or a negative
+// error number when no display can be had.
+int OpenGraphics();
+void CloseGraphics();
+bool GraphicsOpen();
+// The line printed after a graphics failure, telling how to run without a display.
+const char* HeadlessHint();
+
+// Shows the framebuffer: throttled to 60 frames a second unless forced.
+void PresentScreen(bool force);
+
+// Exit hooks run in reverse order of registration when the program ends by ExitProgram,
+// by closing the window, or by the end of an input script.
+using ExitHook = void (*)();
+void AddExitHook(ExitHook hook);
+[[noreturn]] void ExitProgram(int status);

@@ -1,0 +1,216 @@
+#include "host/script.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "host/input.h"
+#include "host/input_state.h"
+#include "host/png.h"
+
+namespace {
+
+std::vector<ScriptAction> script;
+size_t nextAction = 0;
+bool scriptLoaded = false;
+// Stamps count from the moment the script was loaded (the program's start).
+uint64_t scriptBaseUs = 0;
+
+struct NamedKey {
+  const char* name;
+  std::vector<uint8_t> codes;
+};
+
+const std::vector<NamedKey>& NamedKeys() {
+  static const std::vector<NamedKey> keys = {
+      {"Enter", {13}},      {"Esc", {27}},        {"Space", {32}},       {"Backspace", {8}},
+      {"Tab", {9}},         {"F1", {0, 59}},      {"F2", {0, 60}},       {"F3", {0, 61}},
+      {"F4", {0, 62}},      {"F5", {0, 63}},      {"F6", {0, 64}},       {"F7", {0, 65}},
+      {"F8", {0, 66}},      {"F9", {0, 67}},      {"F10", {0, 68}},      {"Shift-F2", {0, 85}},
+      {"Alt-P", {0, 25}},   {"Up", {0, 72}},      {"Down", {0, 80}},     {"Left", {0, 75}},
+      {"Right", {0, 77}},   {"Home", {0, 71}},    {"End", {0, 79}},      {"PgUp", {0, 73}},
+      {"PgDn", {0, 81}},    {"Ins", {0, 82}},     {"Del", {0, 83}},      {"Ctrl-Left", {0, 115}},
+      {"Ctrl-Right", {0, 116}},
+  };
+  return keys;
+}
+
+bool SameName(const std::string& a, const char* b) {
+  std::string lowerA, lowerB(b);
+  for (char c : a) lowerA += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lowerB) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lowerA == lowerB;
+}
+
+bool ParseButton(std::istringstream& words, int& mask) {
+  std::string name;
+  mask = 1;
+  if (!(words >> name)) return true;
+  if (name == "left") mask = 1;
+  else if (name == "right") mask = 2;
+  else if (name == "middle") mask = 4;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> KeyCodesForName(const std::string& name) {
+  for (const NamedKey& key : NamedKeys()) {
+    if (SameName(name, key.name)) return key.codes;
+  }
+  std::vector<uint8_t> codes = TextToCodes(name);
+  return codes.size() == 1 ? codes : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> TextToCodes(const std::string& text) {
+  // UTF-8 Polish letters and their Mazovia codes.
+  static const struct { const char* utf8; uint8_t code; } polish[] = {
+      {"ą", 0x86}, {"ć", 0x8D}, {"ę", 0x91}, {"ł", 0x92}, {"ń", 0xA4}, {"ó", 0xA2},
+      {"ś", 0x9E}, {"ź", 0xA6}, {"ż", 0xA7}, {"Ą", 0x8F}, {"Ć", 0x95}, {"Ę", 0x90},
+      {"Ł", 0x9C}, {"Ń", 0xA5}, {"Ó", 0xA3}, {"Ś", 0x98}, {"Ź", 0xA0}, {"Ż", 0xA1},
+  };
+  std::vector<uint8_t> codes;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      codes.push_back(c);
+      ++i;
+      continue;
+    }
+    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    std::string letter = text.substr(i, length);
+    for (const auto& p : polish) {
+      if (letter == p.utf8) codes.push_back(p.code);
+    }
+    i += length;
+  }
+  return codes;
+}
+
+bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  uint64_t stamp = 0;
+  // The next action comes 10 ms after the previous one, or after the waits in between.
+  uint64_t waited = 0;
+  bool afterWait = false;
+  int number = 0;
+  actions.clear();
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    std::istringstream words(line.substr(start));
+    std::string verb;
+    words >> verb;
+    ScriptAction action;
+    bool ok = true;
+    if (verb == "wait") {
+      long long ms = -1;
+      ok = static_cast<bool>(words >> ms) && ms >= 0;
+      if (ok) {
+        waited += static_cast<uint64_t>(ms) * 1000;
+        afterWait = true;
+        continue;
+      }
+    } else if (verb == "key") {
+      std::string name;
+      words >> name;
+      action.kind = ScriptAction::Kind::Key;
+      action.codes = KeyCodesForName(name);
+      ok = !action.codes.empty();
+    } else if (verb == "type") {
+      size_t at = line.find("type", start) + 4;
+      if (at < line.size() && line[at] == ' ') ++at;
+      action.kind = ScriptAction::Kind::Key;
+      action.codes = TextToCodes(line.substr(at));
+    } else if (verb == "click" || verb == "press" || verb == "move") {
+      action.kind = verb == "click" ? ScriptAction::Kind::Click
+                    : verb == "press" ? ScriptAction::Kind::Press
+                                      : ScriptAction::Kind::Move;
+      ok = static_cast<bool>(words >> action.x >> action.y);
+      if (ok && verb != "move") ok = ParseButton(words, action.buttons);
+    } else if (verb == "release") {
+      action.kind = ScriptAction::Kind::Release;
+    } else if (verb == "shot") {
+      action.kind = ScriptAction::Kind::Shot;
+      ok = static_cast<bool>(words >> action.file);
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      error = "script line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+      return false;
+    }
+    stamp += afterWait ? waited : 10 * 1000;
+    waited = 0;
+    afterWait = false;
+    action.stampUs = stamp;
+    actions.push_back(std::move(action));
+  }
+  return true;
+}
+
+bool LoadScript(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open script " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!ParseScript(text.str(), script, error)) return false;
+  nextAction = 0;
+  scriptLoaded = true;
+  scriptBaseUs = ProgramTimeUsForInput();
+  return true;
+}
+
+bool ScriptActive() { return scriptLoaded; }
+
+void DeliverDueActions() {
+  if (!scriptLoaded) return;
+  uint64_t now = ProgramTimeUsForInput();
+  while (nextAction < script.size() && scriptBaseUs + script[nextAction].stampUs <= now) {
+    if (ClickUnread()) return;  // the program sees the click before anything after it
+    const ScriptAction& action = script[nextAction++];
+    switch (action.kind) {
+      case ScriptAction::Kind::Key:
+        for (uint8_t code : action.codes) PushKey(code);
+        break;
+      case ScriptAction::Kind::Click:
+        SetMousePosition(action.x, action.y);
+        LatchClick(action.buttons);
+        break;
+      case ScriptAction::Kind::Press:
+        SetMousePosition(action.x, action.y);
+        SetMouseButton(action.buttons, true);
+        break;
+      case ScriptAction::Kind::Move:
+        SetMousePosition(action.x, action.y);
+        break;
+      case ScriptAction::Kind::Release:
+        SetMouseButton(7, false);
+        break;
+      case ScriptAction::Kind::Shot:
+        SaveScreenshot(action.file);
+        break;
+    }
+  }
+}
+
+bool NextActionStamp(uint64_t& stampUs) {
+  if (!scriptLoaded || nextAction >= script.size()) return false;
+  stampUs = scriptBaseUs + script[nextAction].stampUs;
+  return true;
+}
+
+uint64_t LastActionStamp() { return scriptBaseUs + (script.empty() ? 0 : script.back().stampUs); }
+
+bool DropUnreadClick() {
+  if (!ClickUnread()) return false;
+  ForgetClick();
+  return true;
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, then builds and runs every test twice: a
+# normal build, and one under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+top="$(cd "$(dirname "$0")" && pwd)"
+source "$top/scripts/packages.sh"
+EnsurePackages "${BuildPackages[@]}" "${TestPackages[@]}"
+jobs="$(nproc)"
+
+echo "== normal build"
+cmake -S "$top" -B "$top/build" >/dev/null
+cmake --build "$top/build" -j"$jobs"
+(cd "$top/build" && ctest --output-on-failure -j"$jobs" --timeout 300)
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
+cmake -S "$top" -B "$top/build-asan" -DKORA_SANITIZE=ON -DKORA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$top/build-asan" -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+(cd "$top/build-asan" && ctest --output-on-failure -j"$jobs" --timeout 600)

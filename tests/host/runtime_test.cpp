@@ -1,0 +1,286 @@
+// Files, paths, scripts, keys and the clock of the host layer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <fstream>
+
+#include "host/clock.h"
+#include "host/files.h"
+#include "host/input.h"
+#include "host/input_state.h"
+#include "host/keymap.h"
+#include "host/script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char name[] = "/tmp/kora-host-XXXXXX";
+    path = mkdtemp(name);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+size_t CountEntries(const fs::path& dir) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+}  // namespace
+
+TEST(HostPath, TranslatesDosNames) {
+  struct Case {
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"SONG.WAV", "SONG.WAV"},          {"music\\a.wav", "music/a.wav"},
+      {"C:\\MUSIC\\A.WAV", "/MUSIC/A.WAV"}, {"c:/tmp/x", "/tmp/x"},
+      {"C:", "/"},                       {"D:\\A.WAV", ""},
+      {"..\\up.lst", "../up.lst"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
+}
+
+TEST(WildcardMatch, FollowsDosRules) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.WAV", "song.wav", true},  {"*.WAV", "song.wave", false}, {"*.*", "README", true},
+      {"S?NG.*", "song.lst", true}, {"*", ".hidden", true},        {"A*B", "AxxB", true},
+      {"A*B", "AxxC", false},       {"*.LST", "x.lst.bak", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(ReplacingFile, ReplacesOnlyWhenCommitted) {
+  TempDir dir;
+  std::string target = dir / "out.txt";
+  WriteAll(target, "old");
+
+  {
+    ReplacingFile out;
+    ASSERT_TRUE(out.Create(target));
+    ASSERT_TRUE(out.WriteText("new text"));
+    EXPECT_EQ(ReadAll(target), "old");  // nothing changes before the commit
+    out.Abort();
+  }
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(CountEntries(dir.path), 1u) << "the aborted temporary is gone";
+
+  {
+    ReplacingFile out;
+    ASSERT_TRUE(out.Create(target));
+    ASSERT_TRUE(out.WriteText("new text"));
+    // dropped without a commit, as an error return would
+  }
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(CountEntries(dir.path), 1u);
+
+  ReplacingFile out;
+  ASSERT_TRUE(out.Create(target));
+  std::string big(200000, 'x');
+  ASSERT_TRUE(out.WriteText("HEAD"));
+  ASSERT_TRUE(out.WriteText(big));
+  ASSERT_TRUE(out.WriteAt(0, "head", 4));
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(ReadAll(target), "head" + big);
+  EXPECT_EQ(CountEntries(dir.path), 1u);
+}
+
+TEST(ReplacingFile, ProgramEndRemovesTemporaries) {
+  TempDir dir;
+  ReplacingFile out;
+  ASSERT_TRUE(out.Create(dir / "never.wav"));
+  ASSERT_TRUE(out.WriteText("partial"));
+  RemovePendingTemporaries();
+  EXPECT_EQ(CountEntries(dir.path), 0u);
+}
+
+TEST(ReplacingFile, CannotCreateInMissingDirectory) {
+  TempDir dir;
+  ReplacingFile out;
+  EXPECT_FALSE(out.Create(dir / "missing/out.wav"));
+  EXPECT_FALSE(out.Create("D:\\OUT.WAV"));
+}
+
+TEST(DosFile, ReadsAndSeeks) {
+  TempDir dir;
+  WriteAll(dir / "a.bin", "0123456789");
+  DosFile file;
+  EXPECT_FALSE(file.Open(dir / "missing.bin"));
+  EXPECT_FALSE(file.Open(dir.path.string())) << "a directory is not a file";
+  ASSERT_TRUE(file.Open(dir / "a.bin"));
+  EXPECT_EQ(file.Size(), 10u);
+  char buffer[8] = {};
+  file.Seek(6);
+  EXPECT_EQ(file.Read(buffer, 8), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "6789");
+  EXPECT_EQ(file.Position(), 10u);
+}
+
+TEST(FindFiles, GivesAttributesAndSizes) {
+  TempDir dir;
+  WriteAll(dir / "ONE.WAV", "12345");
+  WriteAll(dir / "two.wav", "");
+  WriteAll(dir / ".secret.wav", "x");
+  fs::create_directory(dir.path / "SUB.WAV");
+
+  auto names = [](const std::vector<DirEntry>& entries) {
+    std::set<std::string> out;
+    for (const DirEntry& e : entries) out.insert(e.name);
+    return out;
+  };
+  EXPECT_EQ(names(FindFiles(dir / "*.WAV", 0)), (std::set<std::string> {"ONE.WAV", "two.wav"}));
+  auto all = FindFiles(dir / "*.*", AttrDirectory | AttrHidden);
+  EXPECT_EQ(names(all), (std::set<std::string> {"ONE.WAV", "two.wav", ".secret.wav", "SUB.WAV", ".."}));
+  for (const DirEntry& e : all) {
+    if (e.name == "ONE.WAV") {
+      EXPECT_EQ(e.size, 5u);
+      EXPECT_EQ(e.attributes, AttrArchive);
+      EXPECT_GE(e.year, 2000);
+    }
+    if (e.name == "SUB.WAV") {
+      EXPECT_EQ(e.attributes, AttrDirectory);
+    }
+    if (e.name == ".secret.wav") {
+      EXPECT_EQ(e.attributes, AttrArchive | AttrHidden);
+    }
+  }
+}
+
+TEST(Script, ParsesActionsOnTheTimeLine) {
+  std::vector<ScriptAction> actions;
+  std::string error;
+  ASSERT_TRUE(ParseScript("# comment\nkey Enter\nwait 100\nkey F5\ntype ab\nclick 10 20 right\n"
+                          "press 1 2\nmove 3 4\nrelease\nshot a.png\n",
+                          actions, error))
+      << error;
+  ASSERT_EQ(actions.size(), 8u);
+  EXPECT_EQ(actions[0].stampUs, 10000u);
+  EXPECT_EQ(actions[0].codes, (std::vector<uint8_t> {13}));
+  EXPECT_EQ(actions[1].stampUs, 110000u) << "a wait gives its time instead of 10 ms";
+  EXPECT_EQ(actions[1].codes, (std::vector<uint8_t> {0, 63}));
+  EXPECT_EQ(actions[2].codes, (std::vector<uint8_t> {'a', 'b'}));
+  EXPECT_EQ(actions[3].buttons, 2);
+  EXPECT_EQ(actions[3].x, 10);
+  EXPECT_EQ(actions[7].file, "a.png");
+  EXPECT_EQ(actions[7].stampUs, 170000u);
+  ASSERT_TRUE(ParseScript("wait 5\nwait 7\nkey a\n", actions, error));
+  EXPECT_EQ(actions[0].stampUs, 12000u);
+
+  for (const char* bad : {"key NoSuchKey\n", "click 1\n", "wait -5\n", "jump\n", "press 1 2 sideways\n"}) {
+    EXPECT_FALSE(ParseScript(bad, actions, error)) << bad;
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+  }
+}
+
+TEST(Script, KeyNamesGiveBiosCodes) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> codes;
+  } cases[] = {
+      {"Esc", {27}},          {"Backspace", {8}},     {"Space", {32}},       {"Shift-F2", {0, 85}},
+      {"Alt-P", {0, 25}},     {"Ctrl-Left", {0, 115}}, {"Ctrl-Right", {0, 116}}, {"PgDn", {0, 81}},
+      {"Del", {0, 83}},       {"x", {'x'}},           {"ł", {0x92}},          {"Ż", {0xA1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeyCodesForName(c.name), c.codes) << c.name;
+}
+
+TEST(Keymap, WindowKeysGiveBiosCodes) {
+  struct Case {
+    SDL_Keycode key;
+    uint16_t mod;
+    std::vector<uint8_t> codes;
+  } cases[] = {
+      {SDLK_RETURN, 0, {13}},           {SDLK_F1, 0, {0, 59}},        {SDLK_F10, 0, {0, 68}},
+      {SDLK_F2, KMOD_LSHIFT, {0, 85}}, {SDLK_p, KMOD_LALT, {0, 25}},  {SDLK_LEFT, KMOD_LCTRL, {0, 115}},
+      {SDLK_RIGHT, KMOD_RCTRL, {0, 116}}, {SDLK_INSERT, 0, {0, 82}}, {SDLK_PAGEDOWN, 0, {0, 81}},
+      {SDLK_a, 0, {}},                  {SDLK_SPACE, 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BiosCodesForKey(c.key, c.mod), c.codes) << SDL_GetKeyName(c.key);
+  EXPECT_EQ(BiosCodesForText("aź "), (std::vector<uint8_t> {'a', 0xA6, ' '}));
+}
+
+TEST(KeyBuffer, HoldsSixteenCodes) {
+  ClearKeyBuffer();
+  for (int i = 0; i < 20; ++i) PushKey(static_cast<uint8_t>('a' + i));
+  std::string got;
+  while (KeyPressed()) got += static_cast<char>(ReadKey());
+  EXPECT_EQ(got, "abcdefghijklmnop");
+}
+
+class ScriptRun : public ::testing::Test {
+ protected:
+  void Run(const std::string& text) {
+    SetClockKind(ClockKind::Virtual);
+    ClearKeyBuffer();
+    MouseReset();
+    std::string path = dir / "s.script";
+    WriteAll(path, text);
+    std::string error;
+    ASSERT_TRUE(LoadScript(path, error)) << error;
+    start = ProgramTimeUs();
+  }
+  TempDir dir;
+  uint64_t start = 0;
+};
+
+TEST_F(ScriptRun, KeyWaitJumpsTheVirtualClockToTheAction) {
+  Run("wait 500\nkey a\nkey b\n");
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EQ(ProgramTimeUs() - start, 500000u);
+  Delay(3);
+  EXPECT_EQ(ProgramTimeUs() - start, 503000u) << "Delay moves the virtual clock by itself";
+  EXPECT_EQ(ReadKey(), 'b');
+  EXPECT_EQ(ProgramTimeUs() - start, 510000u);
+}
+
+TEST_F(ScriptRun, ClickIsPressedForOneReadThenReleased) {
+  Run("click 600 165\npress 10 20 right\nwait 50\nrelease\n");
+  WaitKeyOrButton();
+  int x, y, buttons;
+  MouseGetState(x, y, buttons);
+  EXPECT_EQ(x, 600);
+  EXPECT_EQ(y, 165);
+  EXPECT_EQ(buttons, 1);
+  MouseGetState(x, y, buttons);
+  EXPECT_EQ(buttons, 0) << "a click reads as pressed once";
+  WaitKeyOrButton();
+  MouseGetState(x, y, buttons);
+  EXPECT_EQ(buttons, 2);
+  MouseGetState(x, y, buttons);
+  EXPECT_EQ(buttons, 2) << "a pressed button stays down until released";
+  Delay(100);
+  MouseGetState(x, y, buttons);
+  EXPECT_EQ(buttons, 0);
+}
+
+TEST_F(ScriptRun, UsedUpScriptEndsAWaitWithStatusThree) {
+  Run("key a\n");
+  EXPECT_EQ(ReadKey(), 'a');
+  EXPECT_EXIT(ReadKey(), ::testing::ExitedWithCode(3), "used up");
+}
+
+TEST_F(ScriptRun, BusyProgramEndsTenMinutesAfterTheLastAction) {
+  Run("key a\n");
+  EXPECT_EXIT(
+      {
+        for (;;) Delay(1000);
+      },
+      ::testing::ExitedWithCode(3), "ten minutes");
+}
