@@ -1,0 +1,32 @@
+// Twine: joins two WAV files of the same type into a third one.
+#include <string>
+#include <vector>
+
+#include "host/console.h"
+#include "host/runtime.h"
+#include "joiner/join.h"
+
+namespace {
+
+constexpr int ExitUsage = 2;
+
+void ShowUsage() {
+  ConsoleWriteLine("TWINE ver.1.0");
+  ConsoleWriteLine("Usage: Twine in_wav_file1 in_wav_file2 out_wav_file");
+  ConsoleWriteLine("       in_wav_files *MUST* be the same type !");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  // "--" lets names that begin with "--" through, as with kora's host options.
+  if (!arguments.empty() && arguments.front() == "--") arguments.erase(arguments.begin());
+  if (arguments.size() != 3) {
+    ShowUsage();
+    ExitProgram(ExitUsage);
+  }
+  CatchJoinInterrupts();
+  JoinWavFiles(arguments[0], arguments[1], arguments[2]);
+  ExitProgram(0);
+}
