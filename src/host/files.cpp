@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <set>
 
-#include "host/runtime.h"
+#include "host/exit.h"
 
 namespace fs = std::filesystem;
 
@@ -324,7 +324,7 @@ bool ChangeDirectory(std::string_view dosName) {
 }
 
 [[noreturn]] void RuntimeIoError(int error) {
-  CloseGraphics();
+  LeaveGraphics();
   std::fprintf(stderr, "Runtime error %03d: %s\n", error, std::strerror(error));
   ExitProgram(1);
 }

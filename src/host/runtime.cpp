@@ -19,7 +19,6 @@ namespace {
 
 std::unique_ptr<VideoBackend> backend;
 bool graphicsOpen = false;
-std::vector<ExitHook> exitHooks;
 
 const char* HostOptionsText =
     "Host options (before the program's own arguments; -- ends them):\n"
@@ -141,6 +140,7 @@ int OpenGraphics() {
     return result;
   }
   graphicsOpen = true;
+  SetGraphicsCloser(CloseGraphics);
   ResetScreen();
   return 0;
 }
@@ -184,22 +184,4 @@ void PresentScreen(bool force) {
   shownX = mx;
   shownY = my;
   lastShown = now;
-}
-
-void AddExitHook(ExitHook hook) { exitHooks.push_back(hook); }
-
-[[noreturn]] void ExitProgram(int status) {
-  static bool exiting = false;
-  if (!exiting) {
-    exiting = true;
-    while (!exitHooks.empty()) {
-      ExitHook hook = exitHooks.back();
-      exitHooks.pop_back();
-      hook();
-    }
-    RemovePendingTemporaries();
-    CloseGraphics();
-  }
-  std::fflush(stdout);
-  std::exit(status);
 }

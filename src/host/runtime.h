@@ -33,8 +33,4 @@ const char* HeadlessHint();
 // Shows the framebuffer: throttled to 60 frames a second unless forced.
 void PresentScreen(bool force);
 
-// Exit hooks run in reverse order of registration when the program ends by ExitProgram,
-// by closing the window, or by the end of an input script.
-using ExitHook = void (*)();
-void AddExitHook(ExitHook hook);
-[[noreturn]] void ExitProgram(int status);
+#include "host/exit.h"

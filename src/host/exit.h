@@ -1,0 +1,13 @@
+// The program's end: exit hooks, and leaving graphics mode before a last message. Kept
+// apart from the window code so that console programs link without it.
+#pragma once
+
+// Exit hooks run in reverse order of registration when the program ends by ExitProgram,
+// by closing the window, or by the end of an input script.
+using ExitHook = void (*)();
+void AddExitHook(ExitHook hook);
+[[noreturn]] void ExitProgram(int status);
+
+// Graphics mode registers how it is left; LeaveGraphics does that if it is open.
+void SetGraphicsCloser(void (*closer)());
+void LeaveGraphics();
