@@ -1,0 +1,47 @@
+// What the whole-program tests share: running a built program as a child process, and
+// scratch directories.
+#pragma once
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+  int status = -1;  // exit status, or -1 when a signal ended it
+  int signal = 0;
+  std::string out, err;
+};
+
+struct RunOptions {
+  std::string workDir;                   // the child's current directory; empty: ours
+  std::vector<std::string> environment;  // NAME=VALUE set for the child; "NAME" alone unsets it
+  rlim_t fileSizeLimit = RLIM_INFINITY;  // with SIGXFSZ ignored, a longer write fails like a full disk
+};
+
+// The directory of the built programs (KORA_BIN, set by the test registration).
+std::string BinDir();
+// Runs exe with args and collects its exit status and output; captureDir holds the output
+// files meanwhile.
+ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& captureDir,
+                      const RunOptions& options = {});
+
+// A fresh directory under the system's temporary directory, removed by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path; }
+  std::string operator/(const std::string& name) const { return path + "/" + name; }
+  // Every name in the directory, hidden ones (a left-over temporary) included.
+  std::set<std::string> Names() const;
+
+ private:
+  std::string path;
+};
+
+void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
