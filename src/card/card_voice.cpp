@@ -1,0 +1,98 @@
+#include "card/card_voice.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Gain of each 12-bit log volume: exponent e in bits 11..8, mantissa m in bits 7..0,
+// 2^(e-16) x (256 + m) / 256; 0 is silence.
+const std::array<double, 4096> logVolumeGain = [] {
+  std::array<double, 4096> gain {};
+  for (int value = 1; value < 4096; ++value) {
+    int exponent = value >> 8, mantissa = value & 0xFF;
+    gain[value] = std::ldexp((256.0 + mantissa) / 256.0, exponent - 16);
+  }
+  return gain;
+}();
+
+struct PanPair {
+  double left, right;
+};
+
+// Constant power: 0 is left only, 7 the centre, 15 right only.
+const std::array<PanPair, 16> panGain = [] {
+  std::array<PanPair, 16> gain {};
+  for (int pan = 0; pan < 16; ++pan) {
+    double quarter = std::numbers::pi / 4;
+    double angle = pan <= PanCentre ? quarter * pan / PanCentre
+                                    : quarter + quarter * (pan - PanCentre) / (PanRight - PanCentre);
+    gain[pan] = {std::cos(angle), std::sin(angle)};
+  }
+  gain[PanLeft].right = 0;
+  gain[PanRight].left = 0;
+  return gain;
+}();
+
+// A 16-bit voice addresses words: bank bits 19..18 and a word offset in bits 16..0.
+inline int32_t SampleAt(const uint8_t* dram, uint32_t address, bool wide) {
+  if (!wide) return static_cast<int8_t>(dram[address & DramAddressMask]) * 256;
+  uint32_t byte = (address & 0xC0000) | (address & 0x1FFFF) << 1;
+  return static_cast<int16_t>(dram[byte] | dram[byte + 1] << 8);
+}
+
+}  // namespace
+
+VoiceGains GainsFor(uint16_t volumeRegister, uint8_t pan) {
+  double gain = logVolumeGain[volumeRegister >> 4] * 65536.0;
+  const PanPair& place = panGain[pan & 15];
+  return {static_cast<int32_t>(std::lround(gain * place.left)),
+          static_cast<int32_t>(std::lround(gain * place.right))};
+}
+
+void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
+  if (!Running()) return;
+  if (control & Voice16Bit) {
+    MixSamples<true>(dram, left, right, frames);
+  } else {
+    MixSamples<false>(dram, left, right, frames);
+  }
+}
+
+template <bool Wide>
+void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
+  const VoiceGains gains = GainsFor(volume, pan);
+  const uint32_t step = frequency >> 1;
+  const uint32_t first = loopStart >> PositionFractionBits;
+  const uint32_t last = loopEnd >> PositionFractionBits;
+  const bool loop = control & VoiceLoop;
+  for (int i = 0; i < frames; ++i) {
+    uint32_t at = position >> PositionFractionBits;
+    // Inside a loop the sample after the end is the loop's first.
+    uint32_t next = loop && at == last ? first : (at + 1) & DramAddressMask;
+    int32_t a = SampleAt(dram, at, Wide);
+    int32_t b = SampleAt(dram, next, Wide);
+    int32_t sample = a + (((b - a) * static_cast<int32_t>(position & PositionFractionMask)) >> PositionFractionBits);
+    left[i] += (sample * gains.left) >> 16;
+    right[i] += (sample * gains.right) >> 16;
+    position = (position + step) & PositionMask;
+    if ((position >> PositionFractionBits) > last && !PassEnd()) return;
+  }
+}
+
+bool CardVoice::PassEnd() {
+  uint32_t first = loopStart >> PositionFractionBits;
+  uint32_t last = loopEnd >> PositionFractionBits;
+  if (control & VoiceLoop) {
+    // The end is inclusive: a loop from first to last holds last - first + 1 samples.
+    uint32_t fraction = position & PositionFractionMask;
+    uint32_t beyond = (position >> PositionFractionBits) - last - 1;
+    uint32_t length = last >= first ? last - first + 1 : 1;
+    position = (first + beyond % length) << PositionFractionBits | fraction;
+    return true;
+  }
+  if (rampControl & RampRollOver) return true;
+  control |= VoiceStopped;
+  return false;
+}

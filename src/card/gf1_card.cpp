@@ -1,0 +1,353 @@
+#include "card/gf1_card.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// Ports, as offsets from the base.
+constexpr uint16_t MixControlPort = 0x000;
+constexpr uint16_t IrqStatusPort = 0x006;
+constexpr uint16_t VoiceSelectPort = 0x102;
+constexpr uint16_t RegisterSelectPort = 0x103;
+constexpr uint16_t DataLowPort = 0x104;   // 16-bit registers as one word, or their low byte
+constexpr uint16_t DataHighPort = 0x105;  // 8-bit registers, or a 16-bit register's high byte
+constexpr uint16_t DramDataPort = 0x107;
+
+// Registers. Voice registers 0x00..0x0D are read back at their index with bit 7 set.
+constexpr uint8_t RegVoiceControl = 0x00;
+constexpr uint8_t RegFrequency = 0x01;
+constexpr uint8_t RegLoopStartHigh = 0x02;
+constexpr uint8_t RegLoopStartLow = 0x03;
+constexpr uint8_t RegLoopEndHigh = 0x04;
+constexpr uint8_t RegLoopEndLow = 0x05;
+constexpr uint8_t RegRampRate = 0x06;
+constexpr uint8_t RegRampStart = 0x07;
+constexpr uint8_t RegRampEnd = 0x08;
+constexpr uint8_t RegVolume = 0x09;
+constexpr uint8_t RegPositionHigh = 0x0A;
+constexpr uint8_t RegPositionLow = 0x0B;
+constexpr uint8_t RegPan = 0x0C;
+constexpr uint8_t RegRampControl = 0x0D;
+constexpr uint8_t RegActiveVoices = 0x0E;
+constexpr uint8_t RegDmaControl = 0x41;
+constexpr uint8_t RegDramLow = 0x43;
+constexpr uint8_t RegDramHigh = 0x44;
+constexpr uint8_t RegTimerControl = 0x45;
+constexpr uint8_t RegSamplingControl = 0x49;
+constexpr uint8_t RegReset = 0x4C;
+constexpr uint8_t RegReadBack = 0x80;
+constexpr uint8_t RegIrqSource = 0x8F;
+
+// Reset register bits.
+constexpr uint8_t ResetRun = 0x01;
+constexpr uint8_t ResetDacEnable = 0x02;
+// Mix control bits.
+constexpr uint8_t MixLineOutOff = 0x02;
+
+// No interrupt is ever pending: the IRQ source reads "none" (bits 7 and 6 are active low).
+constexpr uint8_t IrqSourceNone = 0xE0;
+
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int16_t Clamp16(int32_t sum) { return static_cast<int16_t>(std::clamp(sum, -32768, 32767)); }
+
+}  // namespace
+
+Gf1Card::Gf1Card(uint16_t base) : base(base), dram(DramBytes, 0), queue(2 * QueueFrames) {}
+
+bool Gf1Card::Claims(uint16_t port) const {
+  uint16_t offset = static_cast<uint16_t>(port - base);
+  return offset < 0x10 || (offset >= 0x100 && offset < 0x108);
+}
+
+// --- port side -------------------------------------------------------------------------
+
+uint8_t Gf1Card::In8(uint16_t port) {
+  std::lock_guard guard(lock);
+  Advance(PresentFrame());
+  switch (static_cast<uint16_t>(port - base)) {
+    case IrqStatusPort: return 0;
+    case VoiceSelectPort: return voiceSelect;
+    case RegisterSelectPort: return registerSelect;
+    case DataLowPort: return static_cast<uint8_t>(ReadRegister(registerSelect));
+    case DataHighPort: return static_cast<uint8_t>(ReadRegister(registerSelect) >> 8);
+    case DramDataPort: return dram[DramAddress()];
+    default: return 0xFF;
+  }
+}
+
+void Gf1Card::Out8(uint16_t port, uint8_t value) {
+  std::lock_guard guard(lock);
+  Advance(PresentFrame());
+  switch (static_cast<uint16_t>(port - base)) {
+    case MixControlPort: mixControl = value; break;
+    case VoiceSelectPort: voiceSelect = value & (CardVoices - 1); break;
+    case RegisterSelectPort: registerSelect = value; break;
+    case DataLowPort: SetRegister(registerSelect, value, 0x00FF); break;
+    case DataHighPort: SetRegister(registerSelect, static_cast<uint16_t>(value << 8), 0xFF00); break;
+    case DramDataPort: dram[DramAddress()] = value; break;
+    default: break;
+  }
+}
+
+uint16_t Gf1Card::In16(uint16_t port) {
+  if (static_cast<uint16_t>(port - base) != DataLowPort) {
+    return static_cast<uint16_t>(In8(port) | In8(static_cast<uint16_t>(port + 1)) << 8);
+  }
+  std::lock_guard guard(lock);
+  Advance(PresentFrame());
+  return ReadRegister(registerSelect);
+}
+
+void Gf1Card::Out16(uint16_t port, uint16_t value) {
+  if (static_cast<uint16_t>(port - base) != DataLowPort) {
+    Out8(port, static_cast<uint8_t>(value));
+    Out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    return;
+  }
+  std::lock_guard guard(lock);
+  Advance(PresentFrame());
+  SetRegister(registerSelect, value, 0xFFFF);
+}
+
+// --- registers -------------------------------------------------------------------------
+
+// A register as one word; 8-bit registers sit in the high byte, where the 8-bit data port
+// reaches them.
+uint16_t Gf1Card::Register(uint8_t index) const {
+  const CardVoice& voice = voices[voiceSelect];
+  auto high = [](unsigned byte) { return static_cast<uint16_t>(byte << 8); };
+  switch (index) {
+    case RegVoiceControl: return high(voice.control);
+    case RegFrequency: return voice.frequency;
+    case RegLoopStartHigh: return PositionHigh(voice.loopStart);
+    case RegLoopStartLow: return PositionLow(voice.loopStart);
+    case RegLoopEndHigh: return PositionHigh(voice.loopEnd);
+    case RegLoopEndLow: return PositionLow(voice.loopEnd);
+    case RegRampRate: return high(voice.rampRate);
+    case RegRampStart: return high(voice.rampStart);
+    case RegRampEnd: return high(voice.rampEnd);
+    case RegVolume: return voice.volume;
+    case RegPositionHigh: return PositionHigh(voice.position);
+    case RegPositionLow: return PositionLow(voice.position);
+    case RegPan: return high(voice.pan);
+    case RegRampControl: return high(voice.rampControl);
+    case RegActiveVoices: return high(0xC0u | (activeVoices - 1u));
+    case RegDmaControl: return high(dmaControl);
+    case RegDramLow: return dramLow;
+    case RegDramHigh: return high(dramHigh);
+    case RegTimerControl: return high(timerControl);
+    case RegSamplingControl: return high(samplingControl);
+    case RegReset: return high(resetControl);
+    default: return 0;
+  }
+}
+
+uint16_t Gf1Card::ReadRegister(uint8_t index) const {
+  if (index == RegIrqSource) return static_cast<uint16_t>(IrqSourceNone << 8);
+  if (index >= RegReadBack) return Register(index & ~RegReadBack);
+  return Register(index);
+}
+
+void Gf1Card::SetRegister(uint8_t index, uint16_t word, uint16_t mask) {
+  if (index >= RegReadBack) return;  // read-only indices
+  uint16_t merged = static_cast<uint16_t>((Register(index) & ~mask) | (word & mask));
+  if (index <= RegRampControl) {
+    StoreVoiceRegister(voices[voiceSelect], index, merged);
+  } else {
+    StoreGlobalRegister(index, merged);
+  }
+}
+
+void Gf1Card::StoreVoiceRegister(CardVoice& voice, uint8_t index, uint16_t word) {
+  uint8_t byte = static_cast<uint8_t>(word >> 8);
+  switch (index) {
+    case RegVoiceControl: voice.control = byte & 0x7F; break;  // bit 7 is the IRQ pending flag
+    case RegFrequency: voice.frequency = word; break;
+    case RegLoopStartHigh: voice.loopStart = WithHigh(voice.loopStart, word); break;
+    case RegLoopStartLow: voice.loopStart = WithLow(voice.loopStart, word); break;
+    case RegLoopEndHigh: voice.loopEnd = WithHigh(voice.loopEnd, word); break;
+    case RegLoopEndLow: voice.loopEnd = WithLow(voice.loopEnd, word); break;
+    case RegRampRate: voice.rampRate = byte; break;
+    case RegRampStart: voice.rampStart = byte; break;
+    case RegRampEnd: voice.rampEnd = byte; break;
+    case RegVolume: voice.volume = word & 0xFFF0; break;
+    case RegPositionHigh: voice.position = WithHigh(voice.position, word); break;
+    case RegPositionLow: voice.position = WithLow(voice.position, word); break;
+    case RegPan: voice.pan = byte & 0x0F; break;
+    case RegRampControl: voice.rampControl = byte; break;
+    default: break;
+  }
+}
+
+void Gf1Card::StoreGlobalRegister(uint8_t index, uint16_t word) {
+  uint8_t byte = static_cast<uint8_t>(word >> 8);
+  switch (index) {
+    case RegActiveVoices:
+      activeVoices = static_cast<uint8_t>(std::max((byte & 0x1F) + 1, MinActiveVoices));
+      break;
+    case RegDmaControl: dmaControl = byte; break;
+    case RegDramLow: dramLow = word; break;
+    case RegDramHigh: dramHigh = byte; break;
+    case RegTimerControl: timerControl = byte; break;
+    case RegSamplingControl: samplingControl = byte; break;
+    case RegReset:
+      if (!(byte & ResetRun)) Reset();
+      resetControl = byte;
+      break;
+    default: break;
+  }
+}
+
+// Holding the chip in reset stops every voice and clears the global controls; DRAM and the
+// voices' addresses stay.
+void Gf1Card::Reset() {
+  for (CardVoice& voice : voices) {
+    voice.control |= VoiceStopped | VoiceStopRequest;
+    voice.rampControl |= RampStopped | RampStopRequest;
+  }
+  activeVoices = MinActiveVoices;
+  dmaControl = timerControl = samplingControl = 0;
+}
+
+// --- the present -----------------------------------------------------------------------
+
+void Gf1Card::PaceManually() {
+  std::lock_guard guard(lock);
+  pace = Pace::Manual;
+}
+
+void Gf1Card::PaceByClock(uint64_t (*nowUs)()) {
+  std::lock_guard guard(lock);
+  pace = Pace::Clock;
+  clockUs = nowUs;
+  clockStartUs = nowUs();
+  clockStartFrame = produced;
+}
+
+void Gf1Card::PaceByDevice(int bufferFrames) {
+  std::lock_guard guard(lock);
+  pace = Pace::Device;
+  delivered = produced;
+  queueHead = queueCount = 0;
+  pullTimeNs = SteadyNs();
+  lastPullFrames = bufferFrames;
+}
+
+uint64_t Gf1Card::PresentFrame() const {
+  switch (pace) {
+    case Pace::Clock: {
+      uint64_t us = clockUs() - clockStartUs;
+      return clockStartFrame + us * (OutputRateHz / 100) / 10000;  // exact: no drift, no rounding
+    }
+    case Pace::Device: {
+      int64_t elapsedNs = std::max<int64_t>(SteadyNs() - pullTimeNs, 0);
+      int64_t ahead = std::min<int64_t>(elapsedNs * OutputRateHz / 1000000000, lastPullFrames);
+      return delivered + static_cast<uint64_t>(ahead);
+    }
+    case Pace::Manual: break;
+  }
+  return produced;
+}
+
+// --- output ----------------------------------------------------------------------------
+
+void Gf1Card::AddSink(FrameSink* sink) {
+  std::lock_guard guard(lock);
+  sinks.push_back(sink);
+}
+
+void Gf1Card::RenderToPresent() {
+  std::lock_guard guard(lock);
+  Advance(PresentFrame());
+}
+
+void Gf1Card::RenderTo(uint64_t frame) {
+  std::lock_guard guard(lock);
+  Advance(frame);
+}
+
+void Gf1Card::Advance(uint64_t frame) {
+  int16_t out[2 * ChunkFrames];
+  while (produced < frame) {
+    int count = static_cast<int>(std::min<uint64_t>(frame - produced, ChunkFrames));
+    MixChunk(out, count);
+    for (FrameSink* sink : sinks) sink->TakeFrames(out, count);
+    if (pace == Pace::Device) Queue(out, count);
+    produced += static_cast<uint64_t>(count);
+  }
+}
+
+void Gf1Card::MixChunk(int16_t* out, int frames) {
+  int32_t left[ChunkFrames] = {};
+  int32_t right[ChunkFrames] = {};
+  bool running = resetControl & ResetRun;
+  if (running) {
+    for (int v = 0; v < activeVoices; ++v) voices[v].Mix(dram.data(), left, right, frames);
+  }
+  // Voices run with the DAC or line output off; only the sound is gone.
+  bool audible = running && (resetControl & ResetDacEnable) && !(mixControl & MixLineOutOff);
+  for (int i = 0; i < frames; ++i) {
+    out[2 * i] = audible ? Clamp16(left[i]) : 0;
+    out[2 * i + 1] = audible ? Clamp16(right[i]) : 0;
+  }
+}
+
+void Gf1Card::Queue(const int16_t* frames, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (queueCount == QueueFrames) {
+      // Cannot happen while the present stays within a buffer of the device; if it did,
+      // the oldest frame is dropped as if the device had taken it.
+      queueHead = (queueHead + 1) % QueueFrames;
+      --queueCount;
+      ++delivered;
+    }
+    size_t at = (queueHead + queueCount) % QueueFrames;
+    queue[2 * at] = frames[2 * i];
+    queue[2 * at + 1] = frames[2 * i + 1];
+    ++queueCount;
+  }
+}
+
+void Gf1Card::Pull(int16_t* out, int frames) {
+  std::lock_guard guard(lock);
+  if (pace != Pace::Device) {
+    std::memset(out, 0, static_cast<size_t>(frames) * 4);
+    return;
+  }
+  Advance(delivered + static_cast<uint64_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    bool have = queueCount > 0;
+    out[2 * i] = have ? queue[2 * queueHead] : 0;
+    out[2 * i + 1] = have ? queue[2 * queueHead + 1] : 0;
+    if (have) {
+      queueHead = (queueHead + 1) % QueueFrames;
+      --queueCount;
+      ++delivered;
+    }
+  }
+  pullTimeNs = SteadyNs();
+  lastPullFrames = frames;
+}
+
+// --- inspection ------------------------------------------------------------------------
+
+uint64_t Gf1Card::FramesProduced() {
+  std::lock_guard guard(lock);
+  return produced;
+}
+
+CardVoice Gf1Card::Voice(int voice) {
+  std::lock_guard guard(lock);
+  return voices[voice & (CardVoices - 1)];
+}
+
+uint8_t Gf1Card::MixControl() {
+  std::lock_guard guard(lock);
+  return mixControl;
+}

@@ -1,0 +1,77 @@
+// The driver's own steps and register access, shared by its files (and its tests).
+#pragma once
+#include <cstdint>
+
+// Ports, as offsets from gf1Base.
+constexpr uint16_t Gf1MixControlPort = 0x000;
+constexpr uint16_t Gf1IrqStatusPort = 0x006;
+constexpr uint16_t Gf1VoiceSelectPort = 0x102;
+constexpr uint16_t Gf1RegisterSelectPort = 0x103;
+constexpr uint16_t Gf1Data16Port = 0x104;
+constexpr uint16_t Gf1Data8Port = 0x105;
+constexpr uint16_t Gf1DramPort = 0x107;
+
+// Registers.
+constexpr uint8_t Gf1RegVoiceControl = 0x00;
+constexpr uint8_t Gf1RegFrequency = 0x01;
+constexpr uint8_t Gf1RegLoopStartHigh = 0x02;
+constexpr uint8_t Gf1RegLoopStartLow = 0x03;
+constexpr uint8_t Gf1RegLoopEndHigh = 0x04;
+constexpr uint8_t Gf1RegLoopEndLow = 0x05;
+constexpr uint8_t Gf1RegRampRate = 0x06;
+constexpr uint8_t Gf1RegRampStart = 0x07;
+constexpr uint8_t Gf1RegRampEnd = 0x08;
+constexpr uint8_t Gf1RegVolume = 0x09;
+constexpr uint8_t Gf1RegPositionHigh = 0x0A;
+constexpr uint8_t Gf1RegPositionLow = 0x0B;
+constexpr uint8_t Gf1RegPan = 0x0C;
+constexpr uint8_t Gf1RegRampControl = 0x0D;
+constexpr uint8_t Gf1RegActiveVoices = 0x0E;
+constexpr uint8_t Gf1RegDmaControl = 0x41;
+constexpr uint8_t Gf1RegDramLow = 0x43;
+constexpr uint8_t Gf1RegDramHigh = 0x44;
+constexpr uint8_t Gf1RegTimerControl = 0x45;
+constexpr uint8_t Gf1RegSamplingControl = 0x49;
+constexpr uint8_t Gf1RegReset = 0x4C;
+constexpr uint8_t Gf1RegReadVoiceControl = 0x80;
+constexpr uint8_t Gf1RegReadPositionHigh = 0x8A;
+constexpr uint8_t Gf1RegReadPositionLow = 0x8B;
+constexpr uint8_t Gf1RegReadRampControl = 0x8D;
+constexpr uint8_t Gf1RegIrqSource = 0x8F;
+
+// Voice control and mode bits.
+constexpr uint8_t Gf1VoiceStopped = 0x01;
+constexpr uint8_t Gf1VoiceStop = 0x02;
+constexpr uint8_t Gf1Voice16Bit = 0x04;
+constexpr uint8_t Gf1VoiceIrqEnable = 0x20;
+// Volume ramp control.
+constexpr uint8_t Gf1RampRollOver = 0x04;
+// Mix control.
+constexpr uint8_t Gf1MixLineInOff = 0x01;
+constexpr uint8_t Gf1MixLineOutOff = 0x02;
+constexpr uint8_t Gf1MixMicOn = 0x04;
+
+constexpr int Gf1Voices = 14;
+
+// Register access at gf1Base.
+void Gf1SelectVoice(uint8_t voice);
+void Gf1SelectRegister(uint8_t index);
+void Gf1Write8(uint8_t index, uint8_t value);
+void Gf1Write16(uint8_t index, uint16_t value);
+uint8_t Gf1Read8(uint8_t index);
+uint16_t Gf1Read16(uint8_t index);
+
+// Address forms.
+constexpr uint16_t Gf1AddrHigh(uint32_t a) { return static_cast<uint16_t>((a >> 7) & 0x1FFF); }
+constexpr uint16_t Gf1AddrLow(uint32_t a) { return static_cast<uint16_t>((a & 0x7F) << 9); }
+constexpr uint32_t Gf1To16Bit(uint32_t a) { return (a & 0xC0000) | ((a >> 1) & 0x1FFFF); }
+
+void Gf1Delay();
+bool Gf1Probe();
+bool Gf1FindBase();
+bool Gf1Reset();
+bool Gf1Init();
+void Gf1EnableOutput();
+void Gf1DisableOutput();
+void Gf1DisableLineIn();
+void Gf1DisableMic();

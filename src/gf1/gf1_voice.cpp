@@ -1,0 +1,121 @@
+// DRAM access and the voice operations.
+#include "gf1/gf1.h"
+#include "gf1/gf1_private.h"
+#include "host/ports.h"
+
+namespace {
+
+void SetDramAddress(uint32_t address) {
+  Gf1Write16(Gf1RegDramLow, static_cast<uint16_t>(address));
+  Gf1Write8(Gf1RegDramHigh, static_cast<uint8_t>(address >> 16));
+}
+
+uint16_t DramPort() { return static_cast<uint16_t>(gf1Base + Gf1DramPort); }
+
+// Voice and ramp control are written twice with a settling time between, as the chip needs.
+void WriteControlTwice(uint8_t index, uint8_t value) {
+  Gf1SelectRegister(index);
+  uint16_t data = static_cast<uint16_t>(gf1Base + Gf1Data8Port);
+  PortOut8(data, value);
+  Gf1Delay();
+  PortOut8(data, value);
+}
+
+}  // namespace
+
+void Gf1Poke(uint32_t address, uint8_t value) {
+  SetDramAddress(address);
+  PortOut8(DramPort(), value);
+}
+
+uint8_t Gf1Peek(uint32_t address) {
+  SetDramAddress(address);
+  return PortIn8(DramPort());
+}
+
+void Gf1SetPan(uint8_t voice, uint8_t pan) {
+  Gf1SelectVoice(voice);
+  Gf1Write8(Gf1RegPan, pan);
+}
+
+void Gf1SetVolume(uint8_t voice, uint16_t volumeIndex) {
+  Gf1SelectVoice(voice);
+  Gf1Write16(Gf1RegVolume, static_cast<uint16_t>(Gf1VolumeTable[volumeIndex & 511] << 4));
+}
+
+void Gf1SetFrequency(uint8_t voice, uint32_t hz) {
+  uint32_t fc = ((hz << 9) + 22050) / 44100;
+  fc <<= 1;
+  Gf1SelectVoice(voice);
+  Gf1Write16(Gf1RegFrequency, static_cast<uint16_t>(fc));
+}
+
+void Gf1SetupVoice(uint8_t voice, uint32_t current, uint32_t loopStart, uint32_t loopEnd, uint8_t mode) {
+  if (mode & Gf1Voice16Bit) {
+    current = Gf1To16Bit(current);
+    loopStart = Gf1To16Bit(loopStart);
+    loopEnd = Gf1To16Bit(loopEnd);
+  }
+  Gf1SelectVoice(voice);
+  // The mode goes to the ramp control: ramp stopped, roll-over on. The voice stays stopped.
+  WriteControlTwice(Gf1RegRampControl, mode);
+  Gf1Write16(Gf1RegPositionLow, Gf1AddrLow(current));
+  Gf1Write16(Gf1RegPositionHigh, Gf1AddrHigh(current));
+  Gf1Write16(Gf1RegLoopStartHigh, Gf1AddrHigh(loopStart));
+  Gf1Write16(Gf1RegLoopStartLow, Gf1AddrLow(loopStart));
+  Gf1Write16(Gf1RegLoopEndHigh, Gf1AddrHigh(loopEnd));
+  Gf1Write16(Gf1RegLoopEndLow, Gf1AddrLow(loopEnd));
+}
+
+void Gf1StartVoice(uint8_t voice, uint8_t mode) {
+  Gf1SelectVoice(voice);
+  WriteControlTwice(Gf1RegVoiceControl, mode & 0xFC);
+}
+
+void Gf1StopVoice(uint8_t voice) {
+  Gf1SelectVoice(voice);
+  uint8_t ramp = Gf1Read8(Gf1RegReadRampControl);
+  WriteControlTwice(Gf1RegRampControl, ramp & static_cast<uint8_t>(~Gf1RampRollOver));
+  uint8_t control = Gf1Read8(Gf1RegReadVoiceControl);
+  control = static_cast<uint8_t>((control & ~Gf1VoiceIrqEnable) | Gf1VoiceStopped | Gf1VoiceStop);
+  WriteControlTwice(Gf1RegVoiceControl, control);
+}
+
+uint32_t Gf1GetPosition(uint8_t voice) {
+  Gf1SelectVoice(voice);
+  uint32_t hi = Gf1Read16(Gf1RegReadPositionHigh);
+  uint32_t lo = Gf1Read16(Gf1RegReadPositionLow);
+  uint8_t control = Gf1Read8(Gf1RegReadVoiceControl);
+  // The fraction in bits 8..0 of the low part is dropped.
+  uint32_t a = (hi >> 9) << 16 | (hi & 0x1FF) << 7 | ((lo >> 9) & 0x7F);
+  if (control & Gf1Voice16Bit) a = (a & 0xC0000) | ((a << 1) & 0x3FFFF);
+  return a & 0xFFFFF;
+}
+
+void Gf1SetPosition(uint8_t voice, uint32_t address) {
+  Gf1SelectVoice(voice);
+  uint8_t control = Gf1Read8(Gf1RegReadVoiceControl);
+  if (control & Gf1Voice16Bit) address = Gf1To16Bit(address);
+  Gf1Write16(Gf1RegPositionHigh, Gf1AddrHigh(address));
+  Gf1Write16(Gf1RegPositionLow, Gf1AddrLow(address));
+}
+
+// --- bulk DRAM writes ------------------------------------------------------------------
+
+void Gf1BulkWriter::Begin(uint32_t start) {
+  address = start;
+  Resume();
+}
+
+void Gf1BulkWriter::Resume() {
+  Gf1Write8(Gf1RegDramHigh, static_cast<uint8_t>(address >> 16));
+  Gf1SelectRegister(Gf1RegDramLow);
+}
+
+void Gf1BulkWriter::Put(uint8_t value) {
+  PortOut16(static_cast<uint16_t>(gf1Base + Gf1Data16Port), static_cast<uint16_t>(address));
+  PortOut8(DramPort(), value);
+  ++address;
+  // Crossing into the next 64 KB needs the new high part.
+  if ((address & 0xFFFF) == 0) Resume();
+}

@@ -1,0 +1,248 @@
+// The emulated card as the driver plays it: loops, pitch, volume, pan, mixing and timing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "card/gf1_card.h"
+#include "gf1/gf1.h"
+#include "gf1/gf1_private.h"
+
+namespace {
+
+constexpr uint16_t CardBase = 0x220;
+constexpr uint8_t LoopingWide = 0x0D;  // as the player sets voices up and starts them
+
+class CollectedFrames : public FrameSink {
+ public:
+  void TakeFrames(const int16_t* frames, int count) override { data.insert(data.end(), frames, frames + 2 * count); }
+  int16_t Left(size_t frame) const { return data[2 * frame]; }
+  int16_t Right(size_t frame) const { return data[2 * frame + 1]; }
+  size_t Frames() const { return data.size() / 2; }
+  std::vector<int16_t> data;
+};
+
+// A recognisable sample for every word of the left area: covers the whole 16-bit range.
+int16_t TestSample(uint32_t word) { return static_cast<int16_t>(word * 7919u + 12345u); }
+
+class CardPlaying : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AttachPortDevice(&card);
+    Gf1Startup();
+    ASSERT_EQ(gf1Status, 0);
+    card.AddSink(&out);
+    start = card.FramesProduced();
+  }
+  void TearDown() override { AttachPortDevice(nullptr); }
+
+  void WriteSamples(uint32_t byteAddress, const std::vector<int16_t>& samples) {
+    Gf1BulkWriter writer;
+    writer.Begin(byteAddress);
+    for (int16_t s : samples) {
+      writer.Put(static_cast<uint8_t>(s));
+      writer.Put(static_cast<uint8_t>(s >> 8));
+    }
+  }
+  void FillLeftArea(uint32_t words) {
+    std::vector<int16_t> samples(words);
+    for (uint32_t i = 0; i < words; ++i) samples[i] = TestSample(i);
+    WriteSamples(0, samples);
+  }
+  void PlayLeftArea(uint8_t voice, uint32_t hz, uint16_t volume, uint8_t pan) {
+    Gf1SetPan(voice, pan);
+    Gf1SetVolume(voice, volume);
+    Gf1SetFrequency(voice, hz);
+    Gf1SetupVoice(voice, 0, 0, 0x1FFFF, LoopingWide);
+    Gf1StartVoice(voice, LoopingWide);
+  }
+  void Render(uint64_t frames) { card.RenderTo(card.FramesProduced() + frames); }
+
+  Gf1Card card {CardBase};
+  CollectedFrames out;
+  uint64_t start = 0;
+};
+
+}  // namespace
+
+TEST_F(CardPlaying, LoopingVoiceReturnsToItsStartAfterTheWholeRing) {
+  struct Row {
+    uint8_t voice;
+    uint32_t first, last, hz;
+    uint64_t framesPerRing;
+  };
+  const Row rows[] = {
+      {0, 0x00000, 0x1FFFF, 44100, 65536},
+      {0, 0x00000, 0x1FFFF, 22050, 131072},
+      {7, 0x20000, 0x3FFFF, 44100, 65536},
+  };
+  for (const Row& row : rows) {
+    Gf1SetFrequency(row.voice, row.hz);
+    Gf1SetupVoice(row.voice, row.first, row.first, row.last, LoopingWide);
+    Gf1StartVoice(row.voice, LoopingWide);
+    Render(row.framesPerRing - 1);
+    EXPECT_EQ(Gf1GetPosition(row.voice), row.last - 1) << row.hz;  // on the last word
+    Render(1);
+    EXPECT_EQ(Gf1GetPosition(row.voice), row.first) << row.hz;
+    Render(row.framesPerRing);
+    EXPECT_EQ(Gf1GetPosition(row.voice), row.first) << row.hz;
+    Gf1StopVoice(row.voice);
+  }
+}
+
+TEST_F(CardPlaying, FullVolumeLeftReproducesTheSamples) {
+  FillLeftArea(4096);
+  PlayLeftArea(0, 44100, 511, 0);
+  Render(4096);
+  for (size_t i = 0; i < 4096; ++i) {
+    double expected = TestSample(static_cast<uint32_t>(i)) * 511.0 / 512.0;
+    ASSERT_NEAR(out.Left(i), expected, 1.0) << i;
+    ASSERT_EQ(out.Right(i), 0) << i;
+  }
+}
+
+TEST_F(CardPlaying, VolumeIndexZeroIsSilence) {
+  FillLeftArea(1024);
+  PlayLeftArea(0, 44100, 0, 7);
+  Render(1024);
+  for (int16_t s : out.data) ASSERT_EQ(s, 0);
+  EXPECT_EQ(Gf1GetPosition(0), 2048u);  // silent, but playing
+}
+
+TEST_F(CardPlaying, PanPlacesThePowerAtConstantTotal) {
+  FillLeftArea(2048);
+  struct Row {
+    uint8_t pan;
+    double leftShare;  // of the power
+  };
+  const Row rows[] = {{0, 1.0}, {7, 0.5}, {15, 0.0}};
+  double reference = 0;
+  for (const Row& row : rows) {
+    out.data.clear();
+    PlayLeftArea(0, 44100, 511, row.pan);
+    Render(2048);
+    Gf1StopVoice(0);
+    double left = 0, right = 0;
+    for (size_t i = 0; i < out.Frames(); ++i) {
+      left += std::pow(out.Left(i), 2);
+      right += std::pow(out.Right(i), 2);
+    }
+    if (row.pan == 0) reference = left;
+    EXPECT_NEAR(left / (left + right), row.leftShare, 1e-6) << int(row.pan);
+    EXPECT_NEAR((left + right) / reference, 1.0, 1e-3) << int(row.pan);
+  }
+}
+
+TEST_F(CardPlaying, StoppedVoiceStaysWhereItIs) {
+  FillLeftArea(1024);
+  PlayLeftArea(0, 44100, 511, 0);
+  Render(300);
+  Gf1StopVoice(0);
+  uint32_t stoppedAt = Gf1GetPosition(0);
+  size_t heard = out.Frames();
+  Render(5000);
+  EXPECT_EQ(Gf1GetPosition(0), stoppedAt);
+  for (size_t i = heard; i < out.Frames(); ++i) ASSERT_EQ(out.Left(i), 0) << i;
+  // A voice set up but never started does not move either.
+  Gf1SetupVoice(3, 0x400, 0, 0x1FFFF, LoopingWide);
+  Render(5000);
+  EXPECT_EQ(card.Voice(3).position >> 9, 0x200u);
+}
+
+TEST_F(CardPlaying, HalfRateInterpolatesBetweenNeighbours) {
+  WriteSamples(0, {0, 10000, -10000, 20000});
+  PlayLeftArea(0, 22050, 511, 0);
+  Render(6);
+  const double expected[] = {0, 5000, 10000, 0, -10000, 5000};
+  for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(out.Left(i), expected[i] * 511 / 512, 1.0) << i;
+}
+
+TEST_F(CardPlaying, LoopEndInterpolatesTowardsTheLoopStart) {
+  // A two-word loop at half rate: the frame between the end and the wrap blends with the start.
+  WriteSamples(0x100, {8000, -8000, 30000});
+  Gf1SetVolume(0, 511);
+  Gf1SetPan(0, 0);
+  Gf1SetFrequency(0, 22050);
+  Gf1SetupVoice(0, 0x100, 0x100, 0x102, LoopingWide);
+  Gf1StartVoice(0, LoopingWide);
+  Render(5);
+  const double expected[] = {8000, 0, -8000, 0, 8000};
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(out.Left(i), expected[i] * 511 / 512, 1.0) << i;
+}
+
+TEST_F(CardPlaying, VoicesSumAndClampTo16Bits) {
+  WriteSamples(0, std::vector<int16_t>(64, 30000));
+  WriteSamples(0x20000, std::vector<int16_t>(64, -30000));
+  for (uint8_t voice : {0, 1}) {
+    Gf1SetVolume(voice, 511);
+    Gf1SetPan(voice, 0);
+    Gf1SetupVoice(voice, 0, 0, 0x7F, LoopingWide);
+  }
+  for (uint8_t voice : {7, 8}) {
+    Gf1SetVolume(voice, 511);
+    Gf1SetPan(voice, 15);
+    Gf1SetupVoice(voice, 0x20000, 0x20000, 0x2007F, LoopingWide);
+  }
+  for (uint8_t voice : {0, 1, 7, 8}) Gf1StartVoice(voice, LoopingWide);
+  Render(100);
+  for (size_t i = 0; i < 100; ++i) {
+    ASSERT_EQ(out.Left(i), 32767) << i;
+    ASSERT_EQ(out.Right(i), -32768) << i;
+  }
+}
+
+TEST_F(CardPlaying, EightBitVoiceWithoutLoopStopsAtItsEnd) {
+  for (uint32_t i = 0; i < 4; ++i) Gf1Poke(0x50000 + i, static_cast<uint8_t>(0x40 - 0x30 * i));
+  Gf1SetVolume(2, 511);
+  Gf1SetPan(2, 0);
+  Gf1SetupVoice(2, 0x50000, 0x50000, 0x50003, 0x01);  // 8-bit, no loop, no roll-over
+  Gf1StartVoice(2, 0x01);
+  Render(8);
+  const double expected[] = {0x40 * 256, 0x10 * 256, -0x20 * 256, -0x50 * 256, 0, 0, 0, 0};
+  for (size_t i = 0; i < 8; ++i) EXPECT_NEAR(out.Left(i), expected[i] * 511 / 512, 1.0) << i;
+  EXPECT_FALSE(card.Voice(2).Running());
+}
+
+TEST_F(CardPlaying, ChipHeldInResetFreezesTheVoices) {
+  FillLeftArea(256);
+  PlayLeftArea(0, 44100, 511, 0);
+  Render(100);
+  Gf1Write8(Gf1RegReset, 0);
+  Render(100);
+  EXPECT_FALSE(card.Voice(0).Running());
+  EXPECT_EQ(card.Voice(0).position >> 9, 100u);
+  for (size_t i = 100; i < 200; ++i) ASSERT_EQ(out.Left(i), 0) << i;
+}
+
+namespace {
+uint64_t fakeNowUs = 0;
+uint64_t FakeNow() { return fakeNowUs; }
+}  // namespace
+
+// Paced by a clock, the card renders up to the present before each port access, so a voice
+// sounds from the frame at which it was started.
+TEST_F(CardPlaying, AVoiceStartedLaterSoundsLaterToTheFrame) {
+  WriteSamples(0, std::vector<int16_t>(65536, 1000));
+  fakeNowUs = 0;
+  card.PaceByClock(FakeNow);
+  for (uint8_t voice : {0, 1}) {
+    Gf1SetVolume(voice, 511);
+    Gf1SetPan(voice, voice == 0 ? 0 : 15);
+    Gf1SetupVoice(voice, 0, 0, 0x1FFFF, LoopingWide);
+  }
+  Gf1StartVoice(0, LoopingWide);
+  size_t first = out.Frames();
+  // 44.1 frames a millisecond: the fractions add up, not drop out.
+  for (int ms = 1; ms <= 30; ++ms) {
+    fakeNowUs = static_cast<uint64_t>(ms) * 1000;
+    Gf1GetPosition(0);
+    EXPECT_EQ(out.Frames() - first, static_cast<size_t>(ms * 441 / 10)) << ms;
+  }
+  Gf1StartVoice(1, LoopingWide);
+  fakeNowUs = 40000;
+  card.RenderToPresent();
+  ASSERT_EQ(out.Frames() - first, 1764u);
+  EXPECT_NE(out.Left(first), 0);
+  EXPECT_EQ(out.Right(first + 1322), 0);
+  EXPECT_NE(out.Right(first + 1323), 0);
+}
