@@ -12,6 +12,7 @@ WavKind ClassifyWavHeader(const WavHeader& header) {
       std::memcmp(&header.bytes[12], "fmt ", 4) != 0) {
     return NotRecognized;
   }
+  if (header.SampleRate() < MinSampleRate) return NotRecognized;
   uint16_t bits = header.BitsPerSample();
   uint16_t channels = header.Channels();
   if (bits == 16 && channels == 2) return Stereo16;

@@ -63,7 +63,11 @@ extern WavHeader wavHeaderCopy;
 constexpr int BlockFrames = 441;
 constexpr int StereoBlockBytes = 1764;
 
-// Sorts a header into its kind from its tags and its bits/channels pair alone.
+// The lowest sample rate accepted: times are counted in tenths of the rate, so anything
+// below would divide by zero.
+constexpr uint32_t MinSampleRate = 10;
+
+// Sorts a header into its kind from its tags, its bits/channels pair and a usable rate.
 WavKind ClassifyWavHeader(const WavHeader& header);
 
 // Reads 44 bytes from a file positioned at its start, fills wavInfo and the header copy,

@@ -1,0 +1,22 @@
+// kora.gf1, the commented configuration file beside the program. Meant to be edited by
+// hand: value lines are "KEY=value" with the key in column 1, every other line is a comment,
+// and a bad or out-of-range value falls back quietly instead of stopping the program.
+#pragma once
+#include <string>
+#include <string_view>
+
+// Sets the defaults, then reads kora.gf1; writes a fresh one when there is none.
+void LoadConfig();
+// Writes the current settings to kora.gf1. Silent when the file cannot be created.
+void SaveConfig();
+
+// The pieces of the two above, for a file anywhere.
+std::string ConfigFilePath();
+void LoadConfigFile(std::string_view path);
+void SaveConfigFile(std::string_view path);
+// The 67 lines, CR LF ended, that SaveConfig writes for the current settings.
+std::string ConfigText();
+// Applies one line of the file to the settings (comments and unknown keys do nothing).
+void ReadConfigLine(std::string_view line);
+// A band whose lower neighbour is at -40 is put to -40 too (third bands first).
+void ApplyBandRule();

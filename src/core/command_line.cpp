@@ -1,0 +1,62 @@
+#include "core/command_line.h"
+
+#include "core/main_loop.h"
+#include "core/message_box.h"
+#include "core/startup.h"
+#include "core/track_time.h"
+#include "core/upper_case.h"
+#include "host/files.h"
+#include "host/runtime.h"
+#include "playlist/playlist.h"
+#include "ui/toolkit.h"
+#include "wav/wav_header.h"
+
+namespace {
+
+constexpr size_t ListNameMax = 255;
+
+// The one track of a start with a single WAV file.
+void LoadSingleFile(const std::string& name) {
+  Track& track = firstPlaylist.tracks[1];
+  track.name = name.substr(0, TrackTextMax);
+  track.title.clear();
+  DosFile file;
+  if (!file.Open(track.name)) FailureExit("Can't open file !!!");
+  WavKind kind = CheckWavHeader(file);
+  if (kind == NotRecognized || kind == ReadError) {
+    MessageBox(kind == NotRecognized ? "File not recognized !!!" : "File read error !!!");
+    CloseGraphicsMode();
+    ExitProgram(1);
+  }
+  track.time = ComputeTrackTime();
+  firstPlaylist.count = 1;
+}
+
+void LoadListFiles(const std::string& argument) {
+  ListFileName = argument.substr(1, ListNameMax);
+  if (ListFileName.size() < 4 || UpperCaseText(ListFileName.substr(ListFileName.size() - 4)) != ".LST") {
+    FailureExit("Playlist file must have .lst extension !!!");
+  }
+  SecondListFileName = CompanionListName(ListFileName);
+  if (!LoadPlaylist(ListFileName, firstPlaylist)) FailureExit("Can't open list file !!!");
+  if (firstPlaylist.count == 0) FailureExit("Can't recognize or open any file from playlist !!!");
+  LoadPlaylist(SecondListFileName, secondPlaylist);  // a missing second list just stays empty
+}
+
+}  // namespace
+
+void LoadCommandLine(const std::vector<std::string>& args) {
+  ListFileName.clear();
+  SecondListFileName.clear();
+  secondPlaylist.count = 0;
+  PendingKey = PendingKeyRecord {true, 1};
+  if (args[0].empty() || args[0][0] != '@') {
+    LoadSingleFile(args[0]);
+  } else {
+    LoadListFiles(args[0]);
+  }
+  if (args.size() == 2) {
+    if (UpperCaseText(args[1]) != "/PG") ShowUsage();
+    PendingKey.code = 13;
+  }
+}

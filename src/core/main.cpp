@@ -1,0 +1,11 @@
+// KORA: plays WAV files through the GF1 card with live effects.
+#include <string>
+#include <vector>
+
+#include "core/startup.h"
+#include "host/runtime.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args = HostStartup(argc, argv, "kora", KoraUsage);
+  RunKora(args);
+}

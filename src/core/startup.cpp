@@ -1,0 +1,83 @@
+#include "core/startup.h"
+
+#include "card/card.h"
+#include "config/config_file.h"
+#include "core/command_line.h"
+#include "core/main_loop.h"
+#include "core/main_view.h"
+#include "core/memory_blocks.h"
+#include "core/track_load.h"
+#include "gf1/gf1.h"
+#include "host/console.h"
+#include "host/runtime.h"
+#include "ui/toolkit.h"
+#include "wav/track.h"
+
+// Start-up sets it (code 1, or 13 with "/pg"); the main loop takes it as its first key.
+PendingKeyRecord PendingKey;
+
+const char* const KoraUsage = "kora filename.WAV | @filename.lst [/pg]";
+
+namespace {
+
+constexpr int ExitNormal = 0;
+constexpr int ExitAfterUsage = 2;
+constexpr int ExitAfterError = 1;
+
+// Values the main view, the panel and playback start the run with.
+void SetStartValues() {
+  ShowTitles = 1;
+  // With the panel and playback: levelLeft = levelRight = 0; buttonHeld = false;
+  // slowWarningShown = false; cursorShown = true; panelPaused = false.
+}
+
+[[noreturn]] void EndKora() {
+  CurrentTrack.file.Close();
+  CloseGraphicsMode();
+  FreeMemoryBlocks();
+  ExitProgram(ExitNormal);
+}
+
+}  // namespace
+
+void ShowUsage() {
+  CloseGraphicsMode();
+  ConsoleClear();
+  ConsoleWriteLine("KORA ver. 1.0");
+  ConsoleWriteLine("Usage: KORA.EXE filename.WAV | @filename.lst [/pg]");
+  ConsoleWriteLine("WAV file MUST be one-chunk !!!");
+  ConsoleWriteLine("");
+  ConsoleWriteLine("/pg - play GF1");
+  ExitProgram(ExitAfterUsage);
+}
+
+void LowMemoryExit() { FailureExit("Low DOS Memory - I'm Sorry"); }
+
+void FailureExit(const char* text) {
+  CloseGraphicsMode();
+  ConsoleWriteLine(text);
+  ExitProgram(ExitAfterError);
+}
+
+void RunKora(const std::vector<std::string>& args) {
+  InitGraphics();
+  CardStartup();
+  Gf1Startup();  // a missing card is only recorded in gf1Status; playback reports it
+  if (args.empty() || args.size() > 2) ShowUsage();
+  SetStartValues();
+  AllocateFlangerTable();
+  AllocateRenderBuffer();
+  LoadConfig();
+  LoadCommandLine(args);
+  // With the panel screen: BuildNeedleTable();
+  // With the equaliser: DesignBand(b) for b = 1..6.
+  AllocateSampleRing();
+  // With the panel and the engine: panelPage = 2; BuildPanelItems(); nextBuffer = 1;
+  CurrentTrack.index = 1;
+  Zoom = 1;
+  MainScreen();
+  LoadTrack(true);
+  if (MousePresent) MouseShow();
+  MainLoop();
+  EndKora();
+}

@@ -1,0 +1,18 @@
+// KORA's start-up and end: the fixed order in which the subsystems come up, the messages
+// that stop the program before the main loop, and the orderly end after it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The command-line summary that --help prints after the host options.
+extern const char* const KoraUsage;
+
+// Everything from the program's arguments to the end after Esc; never returns.
+[[noreturn]] void RunKora(const std::vector<std::string>& args);
+// Leave graphics mode, print the usage lines and end (status 2).
+[[noreturn]] void ShowUsage();
+// Leave graphics mode, print "Low DOS Memory - I'm Sorry" and end (status 1).
+[[noreturn]] void LowMemoryExit();
+// Leave graphics mode, print one line and end (status 1).
+[[noreturn]] void FailureExit(const char* text);

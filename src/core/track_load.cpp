@@ -1,0 +1,86 @@
+#include "core/track_load.h"
+
+#include <algorithm>
+
+#include "config/settings.h"
+#include "core/main_view.h"
+#include "core/search.h"
+#include "core/message_box.h"
+#include "core/startup.h"
+#include "playlist/playlist.h"
+#include "wav/track.h"
+
+namespace {
+
+constexpr uint32_t MinFrequency = 8000;
+constexpr uint32_t MaxFrequency = 64000;
+
+// Opens entry index as the current track; the message to show when it cannot be used.
+const char* TryEntry(int index) {
+  WavKind kind = NotRecognized;
+  if (!OpenTrackFile(firstPlaylist.tracks[index].name, kind)) return "Can't open file !!!";
+  if (kind == NotRecognized) return "File not recognized !!!";
+  if (kind == ReadError) return "File read error !!!";
+  return nullptr;
+}
+
+// The entry was accepted when it entered the list, but its file may have gone or changed
+// since. Then the next entry that still opens becomes current, so that nothing is ever
+// read from a closed file.
+void OpenCurrentEntry() {
+  int count = firstPlaylist.count;
+  if (count == 0) FailureExit("Can't recognize or open any file from playlist !!!");
+  int index = std::clamp<int>(CurrentTrack.index, 1, count);
+  const char* problem = TryEntry(index);
+  if (!problem) {
+    CurrentTrack.index = static_cast<uint8_t>(index);
+    return;
+  }
+  MessageBox(problem);
+  for (int step = 1; step < count; ++step) {
+    int candidate = (index - 1 + step) % count + 1;
+    if (!TryEntry(candidate)) {
+      CurrentTrack.index = static_cast<uint8_t>(candidate);
+      return;
+    }
+  }
+  FailureExit("Can't recognize or open any file from playlist !!!");
+}
+
+// The equaliser's design depends on the track's rate.
+void DesignBands() {
+  // With the equaliser: DesignBand(b) for b = 1..6.
+}
+
+void StartAtFirstBlock() {
+  CurrentTrack.position = 0;
+  TotMaxPeaks = 0;
+  ReadBlock(0);
+}
+
+}  // namespace
+
+uint16_t FrequencyOfRate(uint32_t rate) {
+  return static_cast<uint16_t>(std::clamp(rate, MinFrequency, MaxFrequency));
+}
+
+void LoadTrack(bool redraw) {
+  OpenCurrentEntry();
+  Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
+  DesignBands();
+  StartAtFirstBlock();
+  if (redraw) DrawWaveView(Zoom);
+  ShowTrackInfo();
+}
+
+void SwitchTrack(int8_t step) {
+  int index = CurrentTrack.index + step;
+  CurrentTrack.index = static_cast<uint8_t>(std::clamp<int>(index, 1, std::max<int>(firstPlaylist.count, 1)));
+  OpenCurrentEntry();
+  Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
+  // With the panel: ApplyFrequency(); DrawItem(3);
+  DesignBands();
+  ShowTrackInfo();
+  StartAtFirstBlock();
+  // With the panel and playback: BuildPanelScreen(); playingLabelCount = 1;
+}

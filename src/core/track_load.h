@@ -1,0 +1,13 @@
+// Making a playlist entry the current track. Both keep exactly one track file open.
+#pragma once
+#include <cstdint>
+
+// Opens the first playlist's entry CurrentTrack.index and shows it from its start. An entry
+// whose file is gone or no longer accepted is reported in a message box and the next entry
+// that opens takes its place; with none left the program ends.
+void LoadTrack(bool redraw);
+// The track change while playing: index + step, kept within 1..count.
+void SwitchTrack(int8_t step);
+
+// FR follows the track's rate, kept within FR's range 8000..64000.
+uint16_t FrequencyOfRate(uint32_t rate);

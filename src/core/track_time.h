@@ -1,0 +1,26 @@
+// Playing times: minutes, seconds and hundredths, as every time display of the program
+// shows them (MM:SS.HH).
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct TrackTime {
+  uint8_t minutes = 0;  // wraps at 256
+  uint8_t seconds = 0;  // 0..59
+  uint8_t hundredths = 0;  // 0..99
+};
+
+inline bool operator==(const TrackTime& a, const TrackTime& b) {
+  return a.minutes == b.minutes && a.seconds == b.seconds && a.hundredths == b.hundredths;
+}
+
+// The length of the file last checked by CheckWavHeader, from wavInfo.
+TrackTime ComputeTrackTime();
+// The time at the start of view block p (441 frames) at the given sample rate; p < 0 is 0.
+TrackTime BlockToTrackTime(int32_t p, uint32_t rate);
+TrackTime AddTrackTime(TrackTime a, TrackTime b);
+// a - b; callers subtract the smaller time from the larger.
+TrackTime SubtractTrackTime(TrackTime a, TrackTime b);
+std::string FormatTrackTime(TrackTime a);
+// The formatted sum of the times of all tracks of the first playlist.
+std::string PlaylistTotalTime();

@@ -1,0 +1,77 @@
+#include "playlist/playlist.h"
+
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include "config/text_lines.h"
+#include "host/files.h"
+#include "wav/wav_header.h"
+
+Playlist firstPlaylist;
+Playlist secondPlaylist;
+std::string ListFileName;
+std::string SecondListFileName;
+
+namespace {
+
+// Leading blanks go, but a line of blanks keeps one: a title written as two blanks reads
+// back as a single blank.
+void DropLeadingBlanks(std::string& text) {
+  size_t blanks = 0;
+  while (blanks + 1 < text.size() && text[blanks] == ' ') ++blanks;
+  text.erase(0, blanks);
+}
+
+// Takes one line of a list file into the slot after the last track, if its file is an
+// accepted WAV file.
+void ReadListLine(std::string line, Playlist& playlist) {
+  for (char& c : line) {
+    if (c == '\t') c = ' ';
+  }
+  DropLeadingBlanks(line);
+  size_t blank = line.size() > 1 ? line.find(' ', 1) : std::string::npos;
+  std::string name = line.substr(0, blank);
+  std::string title = blank == std::string::npos ? std::string() : line.substr(blank);
+  DropLeadingBlanks(title);
+  if (name.empty()) return;
+  DosFile wav;
+  if (!wav.Open(name)) return;
+  if (playlist.count >= PlaylistSlots) return;
+  Track& slot = playlist.tracks[playlist.count + 1];
+  slot.name = name.substr(0, TrackTextMax);
+  slot.title = title.substr(0, TrackTextMax);
+  // A refused file leaves the slot to be overwritten by the next accepted line.
+  if (CheckWavHeader(wav) <= Mono8) {
+    slot.time = ComputeTrackTime();
+    ++playlist.count;
+  }
+}
+
+}  // namespace
+
+bool LoadPlaylist(std::string_view fileName, Playlist& playlist) {
+  playlist.count = 0;
+  std::vector<std::string> lines;
+  if (!ReadTextLines(fileName, lines)) return false;
+  for (std::string& line : lines) ReadListLine(std::move(line), playlist);
+  return true;
+}
+
+bool SavePlaylist(std::string_view fileName, const Playlist& playlist) {
+  ReplacingFile file;
+  if (!file.Create(fileName)) return false;
+  std::string text;
+  for (int i = 1; i <= playlist.count; ++i) {
+    text += playlist.tracks[i].name + "  " + playlist.tracks[i].title + "\r\n";
+  }
+  if (!file.WriteText(text) || !file.Commit()) RuntimeIoError(errno ? errno : EIO);
+  return true;
+}
+
+void ExchangePlaylists() { std::swap(firstPlaylist, secondPlaylist); }
+
+std::string CompanionListName(std::string_view listFileName) {
+  std::string_view stem = listFileName.substr(0, listFileName.size() >= 3 ? listFileName.size() - 3 : 0);
+  return std::string(stem) + "sec";
+}

@@ -1,0 +1,154 @@
+// The two playlists: reading list files line by line, skipping what cannot be played,
+// writing them back, and exchanging the two lists.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "playlist/playlist.h"
+#include "wav/wav_fixture.h"
+
+namespace {
+
+class Playlists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // one second of 16-bit stereo at 44100 Hz
+    WriteBytes(dir / "song1.wav", WavBytes(44100, 2, 16, std::vector<uint8_t>(176400)));
+    // two seconds of 8-bit mono at 22050 Hz
+    WriteBytes(dir / "song2.wav", WavBytes(22050, 1, 8, std::vector<uint8_t>(44100, 0x80)));
+    WriteBytes(dir / "deep.wav", WavBytes(44100, 2, 24, std::vector<uint8_t>(600)));
+    WriteBytes(dir / "rate0.wav", WavBytes(0, 2, 16, std::vector<uint8_t>(600)));
+    WriteText(dir / "notes.txt", "RIFF? no, just some text that is long enough to be read as a header\r\n");
+  }
+
+  // Writes a list file of the given lines and loads it into the first playlist.
+  bool Load(const std::vector<std::string>& lines, const std::string& ending = "\r\n") {
+    std::string text;
+    for (const std::string& line : lines) text += line + ending;
+    WriteText(dir / "list.lst", text);
+    return LoadPlaylist(dir / "list.lst", firstPlaylist);
+  }
+
+  std::string At(const std::string& name) const { return dir / name; }
+
+  ScratchDir dir;
+};
+
+}  // namespace
+
+TEST_F(Playlists, SplitsNameAndTitle) {
+  std::string song = At("song1.wav");
+  struct Case {
+    std::string line, title;
+  } cases[] = {
+      {song + "  My song", "My song"},
+      {"\t" + song + "\tMy song", "My song"},
+      {"   " + song + " \t  My  song ", "My  song "},
+      {song, ""},
+      {song + "  ", " "},  // a written empty title reads back as one blank
+      {song + " \t ", " "},
+      {song + "  " + std::string(200, 't'), std::string(128, 't')},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load({c.line}));
+    ASSERT_EQ(firstPlaylist.count, 1) << c.line;
+    EXPECT_EQ(firstPlaylist.tracks[1].name, song) << c.line;
+    EXPECT_EQ(firstPlaylist.tracks[1].title, c.title) << c.line;
+  }
+}
+
+TEST_F(Playlists, SkipsWhatCannotBePlayed) {
+  ASSERT_TRUE(Load({"", " ", "\t", At("missing.wav") + "  gone", At("notes.txt") + "  text",
+                    At("deep.wav") + "  24 bits", At("rate0.wav") + "  no rate", At("song2.wav") + "  second",
+                    At("deep.wav"), At("song1.wav") + "  first", At("") + "  a directory"}));
+  ASSERT_EQ(firstPlaylist.count, 2);
+  EXPECT_EQ(firstPlaylist.tracks[1].title, "second");
+  EXPECT_EQ(firstPlaylist.tracks[2].title, "first") << "a refused line leaves no trace";
+}
+
+TEST_F(Playlists, ComputesEachTracksTime) {
+  ASSERT_TRUE(Load({At("song1.wav"), At("song2.wav")}, "\n"));
+  ASSERT_EQ(firstPlaylist.count, 2);
+  EXPECT_EQ(FormatTrackTime(firstPlaylist.tracks[1].time), "00:01.00");
+  EXPECT_EQ(FormatTrackTime(firstPlaylist.tracks[2].time), "00:02.00");
+  EXPECT_EQ(PlaylistTotalTime(), "00:03.00");
+}
+
+TEST_F(Playlists, TakesTheFirst64Tracks) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 70; ++i) lines.push_back(At("song1.wav") + "  track " + std::to_string(i));
+  ASSERT_TRUE(Load(lines));
+  ASSERT_EQ(firstPlaylist.count, PlaylistSlots);
+  EXPECT_EQ(firstPlaylist.tracks[64].title, "track 64");
+}
+
+TEST_F(Playlists, NamesMayBeDosStyleOrRelative) {
+  std::string dosName = At("song1.wav");
+  std::replace(dosName.begin(), dosName.end(), '/', '\\');
+  char* before = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  bool loaded = Load({"C:" + dosName + "  dos", "song2.wav  relative", "D:\\song1.wav  no such drive"});
+  ASSERT_EQ(chdir(before), 0);
+  free(before);
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(firstPlaylist.count, 2);
+  EXPECT_EQ(firstPlaylist.tracks[1].name, "C:" + dosName) << "kept as written";
+  EXPECT_EQ(firstPlaylist.tracks[2].name, "song2.wav");
+}
+
+TEST_F(Playlists, AListThatCannotBeOpened) {
+  firstPlaylist.count = 3;
+  EXPECT_FALSE(LoadPlaylist(At("none.lst"), firstPlaylist));
+  EXPECT_EQ(firstPlaylist.count, 0);
+  EXPECT_TRUE(Load({}));
+  EXPECT_EQ(firstPlaylist.count, 0);
+}
+
+TEST_F(Playlists, SaveWritesNameTwoBlanksTitle) {
+  ASSERT_TRUE(Load({At("song1.wav") + "  One", At("song2.wav")}));
+  ASSERT_TRUE(SavePlaylist(At("out.lst"), firstPlaylist));
+  EXPECT_EQ(ReadText(At("out.lst")), At("song1.wav") + "  One\r\n" + At("song2.wav") + "  \r\n");
+  ASSERT_TRUE(LoadPlaylist(At("out.lst"), secondPlaylist));
+  ASSERT_EQ(secondPlaylist.count, 2);
+  EXPECT_EQ(secondPlaylist.tracks[1].title, "One");
+  EXPECT_EQ(secondPlaylist.tracks[2].title, " ");
+
+  Playlist empty;
+  ASSERT_TRUE(SavePlaylist(At("out.lst"), empty));
+  EXPECT_EQ(ReadText(At("out.lst")), "");
+  std::vector<std::string> names = dir.Names();
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }), 0)
+      << "no temporary is left behind";
+}
+
+TEST_F(Playlists, SaveToAnUnwritablePlaceFails) {
+  WriteText(At("keep.lst"), "old\r\n");
+  EXPECT_FALSE(SavePlaylist(At("no-dir/keep.lst"), firstPlaylist));
+  EXPECT_FALSE(SavePlaylist("/proc/keep.lst", firstPlaylist));
+  EXPECT_EQ(ReadText(At("keep.lst")), "old\r\n");
+}
+
+TEST_F(Playlists, ExchangeSwapsContentsButNotNames) {
+  ASSERT_TRUE(Load({At("song1.wav") + "  A", At("song2.wav") + "  B"}));
+  secondPlaylist = Playlist {};
+  ListFileName = "PARTY.LST";
+  SecondListFileName = "PARTY.sec";
+  ExchangePlaylists();
+  EXPECT_EQ(firstPlaylist.count, 0);
+  ASSERT_EQ(secondPlaylist.count, 2);
+  EXPECT_EQ(secondPlaylist.tracks[2].title, "B");
+  EXPECT_EQ(ListFileName, "PARTY.LST");
+  ExchangePlaylists();
+  ASSERT_EQ(firstPlaylist.count, 2);
+  EXPECT_EQ(firstPlaylist.tracks[1].title, "A");
+  EXPECT_EQ(FormatTrackTime(firstPlaylist.tracks[2].time), "00:02.00");
+  EXPECT_EQ(secondPlaylist.count, 0);
+}
+
+TEST(CompanionList, LastThreeCharactersBecomeSec) {
+  EXPECT_EQ(CompanionListName("PARTY.LST"), "PARTY.sec");
+  EXPECT_EQ(CompanionListName("party.lst"), "party.sec");
+  EXPECT_EQ(CompanionListName("C:\\MUSIC\\A.Lst"), "C:\\MUSIC\\A.sec");
+}
