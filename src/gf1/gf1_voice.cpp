@@ -1,4 +1,6 @@
 // DRAM access and the voice operations.
+#include <algorithm>
+
 #include "gf1/gf1.h"
 #include "gf1/gf1_private.h"
 #include "host/ports.h"
@@ -40,7 +42,7 @@ void Gf1SetPan(uint8_t voice, uint8_t pan) {
 
 void Gf1SetVolume(uint8_t voice, uint16_t volumeIndex) {
   Gf1SelectVoice(voice);
-  Gf1Write16(Gf1RegVolume, static_cast<uint16_t>(Gf1VolumeTable[volumeIndex & 511] << 4));
+  Gf1Write16(Gf1RegVolume, static_cast<uint16_t>(Gf1VolumeTable[std::min<uint16_t>(volumeIndex, 511)] << 4));
 }
 
 void Gf1SetFrequency(uint8_t voice, uint32_t hz) {
