@@ -154,7 +154,7 @@ TEST_F(Search, LevelDialog) {
     EXPECT_EQ(levelText, c.kept) << c.keys;
     if (c.level >= 0) {
       EXPECT_TRUE(ShowsText(290, 206, 2, true, "WAIT...")) << c.keys;
-      EXPECT_TRUE(ShowsText(206, 206, 2, true, "Level (0 - 32767) : ")) << c.keys;
+      EXPECT_TRUE(ShowsText(206, 206, 2, true, "          ")) << "the dialog's text is gone";
       EXPECT_EQ(screenPixels[200 * ScreenWidth + 200], 15);
       EXPECT_EQ(screenPixels[218 * ScreenWidth + 420], 14);
     }

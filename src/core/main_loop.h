@@ -1,0 +1,20 @@
+// The main loop: one key or mouse click at a time, each running one action of the main
+// view (cursor moves, zoom, searches, help, track changes, playback and the other screens).
+#pragma once
+#include <cstdint>
+
+// A key handed to the loop instead of reading the keyboard; start-up sets it (code 1
+// only empties the keyboard buffer, 13 starts playing at once).
+struct PendingKeyRecord {
+  bool set = false;
+  uint8_t code = 0;
+};
+extern PendingKeyRecord PendingKey;
+
+// The key being handled; 0 means an extended key whose scan code follows. Screens opened
+// from the loop set it (MainScreen to 0, help and level search to 13) so that an Esc read
+// inside them never ends the loop.
+extern uint8_t mainKey;
+
+// Returns when Esc (or the EXIT button, or a click at 0,0) was handled.
+void MainLoop();

@@ -1,0 +1,127 @@
+#include "core/search.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/main_loop.h"
+#include "host/input.h"
+#include "host/screen.h"
+#include "ui/input_line.h"
+#include "ui/toolkit.h"
+#include "wav/track.h"
+
+uint32_t TotMaxPeaks = 0;
+std::string levelText;
+
+namespace {
+
+constexpr uint8_t KeyEsc = 27;
+constexpr int32_t FullScale = 32767;
+constexpr int32_t MaxLevel = 32767;
+
+// Magnitude without overflow: -32768 gives 32768.
+int32_t Magnitude(int16_t s) { return std::abs(static_cast<int32_t>(s)); }
+
+// Progress in the bottom-left corner, in a cleared clipping viewport.
+void ShowSearchPercent(uint32_t p, uint32_t lastBlock) {
+  MouseHide();
+  SetViewPort(0, 470, 70, 479, true);
+  ClearViewPort();
+  DrawText(6, 2, 11, 0, SearchPercentText(p, lastBlock));
+  SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+  MouseShow();
+}
+
+// True when the key read was Esc; any other key waiting is taken and ignored.
+bool EscWaiting() { return KeyPressed() && ReadKey() == KeyEsc; }
+
+void DrawLevelBox() {
+  DrawBox(200, 200, 220, 18, 0, 15, 14);
+  DrawText(206, 206, 2, 1, "Level (0 - 32767) : ");
+}
+
+bool BlockReaches(int32_t level) {
+  for (const StereoFrame& f : SampleBlock) {
+    if (Magnitude(f.left) >= level || Magnitude(f.right) >= level) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SearchPercentText(uint32_t p, uint32_t lastBlock) {
+  // A track of one block is whole once its only block is scanned: 100 %.
+  double percent = lastBlock == 0 ? 100.0 : static_cast<double>(p) / lastBlock * 100.0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%6.2f%%", percent);
+  return text;
+}
+
+void SearchMaxPeak() {
+  TotMaxPeaks = 0;
+  int32_t best = 0;
+  uint32_t bestBlock = 0;
+  const uint32_t lastBlock = CurrentTrack.lastBlock;
+  bool stopped = false;
+  for (uint32_t p = 0; p <= lastBlock && !stopped; ++p) {
+    ShowSearchPercent(p, lastBlock);
+    ReadBlock(static_cast<int32_t>(p));
+    for (const StereoFrame& f : SampleBlock) {
+      int32_t left = Magnitude(f.left), right = Magnitude(f.right);
+      if (left > best) {
+        best = left;
+        bestBlock = p;
+      }
+      if (right > best) {
+        best = right;
+        bestBlock = p;
+      }
+      TotMaxPeaks += (right >= FullScale) + (left >= FullScale);
+    }
+    stopped = EscWaiting();
+  }
+  CurrentTrack.position = static_cast<int32_t>(bestBlock);
+}
+
+int32_t AskLevel() {
+  for (;;) {
+    DrawLevelBox();
+    std::string text = InputLine(366, 206, levelText, 5, 0, 2, 14);
+    if (InputKind != InputInteger) return -1;
+    levelText = text;
+    // A lone "-" does not convert and counts as 0.
+    long level = std::strtol(text.c_str(), nullptr, 10);
+    if (level < 0 || level > MaxLevel) continue;
+    // The empty box with "WAIT..." stays while the search runs.
+    DrawBox(200, 200, 220, 18, 0, 15, 14);
+    DrawText(290, 206, 2, 1, "WAIT...");
+    return static_cast<int32_t>(level);
+  }
+}
+
+void SearchLevel(int32_t level) {
+  if (level == -1) return;
+  const int64_t lastBlock = CurrentTrack.lastBlock;
+  int64_t p = static_cast<int64_t>(CurrentTrack.position) + 1;
+  bool found = false;
+  while (p <= lastBlock) {
+    ReadBlock(static_cast<int32_t>(p));
+    if (BlockReaches(level)) {
+      found = true;
+      break;
+    }
+    if (KeyPressed()) {
+      // Esc gives up with the cursor on the last block looked at; other keys are dropped
+      // and the block is looked at again.
+      if (ReadKey() == KeyEsc) {
+        found = true;
+        --p;
+        break;
+      }
+    } else {
+      ++p;
+    }
+  }
+  CurrentTrack.position = static_cast<int32_t>(found ? p : lastBlock);
+  mainKey = 13;
+}
