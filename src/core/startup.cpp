@@ -16,7 +16,12 @@
 // Start-up sets it (code 1, or 13 with "/pg"); the main loop takes it as its first key.
 PendingKeyRecord PendingKey;
 
-const char* const KoraUsage = "kora filename.WAV | @filename.lst [/pg]";
+const char* const KoraUsage =
+    "KORA ver. 1.0\n"
+    "Usage: KORA.EXE filename.WAV | @filename.lst [/pg]\n"
+    "WAV file MUST be one-chunk !!!\n"
+    "\n"
+    "/pg - play GF1\n";
 
 namespace {
 
@@ -43,11 +48,7 @@ void SetStartValues() {
 void ShowUsage() {
   CloseGraphicsMode();
   ConsoleClear();
-  ConsoleWriteLine("KORA ver. 1.0");
-  ConsoleWriteLine("Usage: KORA.EXE filename.WAV | @filename.lst [/pg]");
-  ConsoleWriteLine("WAV file MUST be one-chunk !!!");
-  ConsoleWriteLine("");
-  ConsoleWriteLine("/pg - play GF1");
+  ConsoleWrite(KoraUsage);
   ExitProgram(ExitAfterUsage);
 }
 

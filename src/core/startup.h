@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// The command-line summary that --help prints after the host options.
+// The usage lines, printed for a wrong command line and by --help after the host options.
 extern const char* const KoraUsage;
 
 // Everything from the program's arguments to the end after Esc; never returns.
