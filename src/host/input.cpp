@@ -35,6 +35,7 @@ constexpr int IdlePollMs = 100;
 // Runs at every key or mouse read and every wait: the window's events, the script's due
 // actions and its time limit, and a throttled look at the screen.
 void ServiceInput() {
+  CheckStopSignal();
   ActiveBackend().PumpEvents(0);
   if (ScriptActive()) {
     DeliverDueActions();

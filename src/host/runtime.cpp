@@ -1,6 +1,7 @@
 #include "host/runtime.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,9 @@ namespace {
 
 std::unique_ptr<VideoBackend> backend;
 bool graphicsOpen = false;
+volatile std::sig_atomic_t stopSignal = 0;
+
+void NoteStopSignal(int signal) { stopSignal = signal; }
 
 const char* HostOptionsText =
     "Host options (before the program's own arguments; -- ends them):\n"
@@ -124,6 +128,9 @@ std::vector<std::string> HostStartup(int argc, char** argv, const char* programN
     ApplyOption(programName, option);
   }
   for (; i < argc; ++i) arguments.emplace_back(argv[i]);
+  // Ctrl-C and friends end the program at its next look at the input, through the exit
+  // hooks, so that no temporary file or unfinished capture is left behind.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, NoteStopSignal);
   if (!hostOptions.script.empty()) {
     std::string error;
     if (!LoadScript(hostOptions.script, error)) OptionError(programName, error);
@@ -157,6 +164,10 @@ bool GraphicsOpen() { return graphicsOpen; }
 const char* HeadlessHint() {
   return "No display could be opened. To run without one: kora --video=none --script=FILE ... "
          "(see kora --help).";
+}
+
+void CheckStopSignal() {
+  if (stopSignal != 0) ExitProgram(128 + stopSignal);
 }
 
 void PresentScreen(bool force) {
