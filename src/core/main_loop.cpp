@@ -60,6 +60,14 @@ void ClickToKey(int x, int y, LoopInput& in) {
   }
 }
 
+// A second look right after a read that saw a button: a click reads as pressed once, a
+// button held down stays pressed.
+bool ButtonStillDown() {
+  int x = 0, y = 0, buttons = 0;
+  MouseRead(x, y, buttons);
+  return buttons != 0;
+}
+
 // heldBefore: the last pass ran on a mouse button, which may still be down.
 LoopInput GetInput(bool heldBefore) {
   LoopInput in;
@@ -70,7 +78,7 @@ LoopInput GetInput(bool heldBefore) {
     int x = 0, y = 0, buttons = 0;
     for (;;) {
       MouseRead(x, y, buttons);
-      if (buttons != 0 && heldBefore) Delay(HeldButtonPaceMs);
+      if (buttons != 0 && heldBefore && ButtonStillDown()) Delay(HeldButtonPaceMs);
       if (buttons != 0 || KeyPressed()) break;
       WaitKeyOrButton();
     }

@@ -1,0 +1,52 @@
+#include "e2e/shot_check.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/png.h"
+#include "host/screen.h"
+#include "ui/toolkit.h"
+
+Shot LoadShot(const std::string& path) {
+  Shot shot;
+  std::vector<uint8_t> rgb;
+  if (!LoadPngRgb(path, shot.width, shot.height, rgb)) return shot;
+  ProgramPalette();
+  shot.colour.assign(static_cast<size_t>(shot.width) * shot.height, -1);
+  for (size_t i = 0; i < shot.colour.size(); ++i) {
+    for (int c = 0; c < PaletteSize; ++c) {
+      const DacColor& d = screenPalette[c];
+      if (rgb[3 * i] == d.red * 255 / 63 && rgb[3 * i + 1] == d.green * 255 / 63 && rgb[3 * i + 2] == d.blue * 255 / 63) {
+        shot.colour[i] = c;
+        break;
+      }
+    }
+  }
+  shot.loaded = true;
+  return shot;
+}
+
+bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, const std::string& text,
+                   int background) {
+  if (!shot.loaded) return false;
+  int right = std::min(x + 8 * static_cast<int>(text.size()), ScreenWidth - 1);
+  int top = std::max(y - 1, 0), bottom = std::min(y + 7, ScreenHeight - 1);
+  ResetScreen();
+  SetFillStyle(FillStyle::Solid, background);
+  Bar(x, top, right, bottom);
+  DrawText(x, y, colour, shadow ? 1 : 0, text);
+  for (int py = top; py <= bottom; ++py) {
+    for (int px = x; px <= right; ++px) {
+      if (shot.At(px, py) != screenPixels[py * ScreenWidth + px]) return false;
+    }
+  }
+  return true;
+}
+
+int CountColour(const Shot& shot, int left, int top, int right, int bottom, int colour) {
+  int count = 0;
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) count += shot.At(x, y) == colour;
+  }
+  return count;
+}

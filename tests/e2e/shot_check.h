@@ -1,0 +1,21 @@
+// Reading kora's screenshots back as colour numbers of the program's palette, and checking
+// texts in them against the toolkit's own drawing of the same text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<int> colour;  // palette number per pixel, -1 where no palette colour matches
+  bool loaded = false;
+  int At(int x, int y) const { return colour[static_cast<size_t>(y) * width + x]; }
+};
+
+Shot LoadShot(const std::string& path);
+// True when the shot shows text at (x, y) in colour (shadowed when asked) on background,
+// pixel for pixel: the cell from x to x + 8n and from y - 1 to y + 7.
+bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, const std::string& text,
+                   int background = 0);
+// How many pixels of the colour lie in the rectangle (inclusive).
+int CountColour(const Shot& shot, int left, int top, int right, int bottom, int colour);
