@@ -68,6 +68,14 @@ class WindowBackend final : public VideoBackend {
   }
 
   void PumpEvents(int timeoutMs) override {
+    // Busy loops (a search checks the keyboard after every block) look at the input tens of
+    // thousands of times a second; asking the display server more than once a millisecond
+    // costs far more than the work and tells nothing new.
+    if (timeoutMs == 0) {
+      uint64_t now = SDL_GetTicks64();
+      if (now == lastPoll) return;
+      lastPoll = now;
+    }
     SDL_Event event;
     bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
     while (got) {
@@ -148,6 +156,7 @@ class WindowBackend final : public VideoBackend {
   SDL_Texture* texture = nullptr;
   bool fullScreen = false;
   bool suppressText = false;
+  uint64_t lastPoll = 0;  // SDL ticks (ms) of the last look at the event queue
 };
 
 }  // namespace
