@@ -272,7 +272,9 @@ TEST_F(Loop, HelpBoxLinesAndTrackFormat) {
       "Alt-P            Edit Play List",
   };
   for (int i = 0; i < static_cast<int>(std::size(lines)); ++i) {
-    if (lines[i]) EXPECT_TRUE(ShowsText(124, 120 + 10 * i, 2, true, lines[i])) << lines[i];
+    if (lines[i]) {
+      EXPECT_TRUE(ShowsText(124, 120 + 10 * i, 2, true, lines[i])) << lines[i];
+    }
   }
   EXPECT_EQ(screenPixels[100 * ScreenWidth + 116], 15) << "titled box";
   EXPECT_EQ(screenPixels[405 * ScreenWidth + 530], 14);

@@ -279,3 +279,15 @@ TEST_F(MainViewRun, HeldButtonRepeats) {
   run = Run({"song.wav"}, "press 600 195\nwait 500\nrelease\nmove 600 210\n");
   EXPECT_EQ(run.status, 3) << run.err;
 }
+
+TEST_F(MainViewRun, F2SavesTheSettingsAndLeavesTheScreen) {
+  // The file written at start-up holds the default 44100; loading a 22050 Hz track sets
+  // FR, and only F2 writes that down.
+  ProgramRun run = Run({"slow.wav"}, "shot before.png\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadText(dir / "kora.gf1").find("FR=44100"), std::string::npos);
+  run = Run({"slow.wav"}, "shot before.png\nkey F2\nshot after.png\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadText(dir / "kora.gf1").find("FR=22050"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir / "before.png"), ReadFileBytes(dir / "after.png"));
+}
