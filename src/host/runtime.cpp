@@ -162,8 +162,9 @@ void CloseGraphics() {
 bool GraphicsOpen() { return graphicsOpen; }
 
 const char* HeadlessHint() {
-  return "No display could be opened. To run without one: kora --video=none --script=FILE ... "
-         "(see kora --help).";
+  return "No display could be opened. KORA runs without one from an input script:\n"
+         "  kora --video=none --clock=virtual --script=FILE ARGS   (see README and kora --help)\n"
+         "or on a virtual display: xvfb-run ./run.sh ARGS";
 }
 
 void CheckStopSignal() {

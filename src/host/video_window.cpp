@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "host/backend.h"
 #include "host/input.h"
@@ -23,6 +24,13 @@ class WindowBackend final : public VideoBackend {
 
   int Open() override {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return NoDisplayError;
+    // Without a display SDL falls back to drivers that show nothing; a window nobody can
+    // see is no window, unless someone asked for such a driver by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return NoDisplayError;
+    }
     SDL_DisplayMode display {};
     int scale = 1;
     if (SDL_GetDesktopDisplayMode(0, &display) == 0 && display.w >= 2 * ScreenWidth + 40 &&
