@@ -7,7 +7,8 @@
 #include "config/config_file.h"
 #include "config/settings.h"
 #include "config/text_lines.h"
-#include "wav/wav_fixture.h"
+#include "support/wav_files.h"
+#include "support/support.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(Config, DefaultsAndTheirFile) {
 }
 
 TEST_F(Config, NoFileLeavesDefaultsAndWritesThem) {
-  ScratchDir dir;
+  TempDir dir;
   Settings.LV = 7;  // whatever was there before is replaced by the defaults
   timeDisplayOn = false;
   timeMode = 3;
@@ -160,7 +161,7 @@ TEST_F(Config, EchoDelaysAreBoundedByTheDelayBuffers) {
 }
 
 TEST_F(Config, TheLastLineOfAKeyWins) {
-  ScratchDir dir;
+  TempDir dir;
   WriteText(dir / "kora.gf1", "LV=10\r\nV1=5,5,5\r\nLV=20\r\nV1=6\r\n");
   LoadConfigFile(dir / "kora.gf1");
   EXPECT_EQ(Settings.LV, 20);
@@ -193,7 +194,7 @@ TEST_F(Config, BandRule) {
 }
 
 TEST_F(Config, EverySavedValueReadsBackUnchanged) {
-  ScratchDir dir;
+  TempDir dir;
   SettingsRecord& s = Settings;
   s.FR = 22050; s.LV = 511; s.RV = 0; s.LP = 1; s.RP = 1; s.KA = 1; s.EC = 1; s.DL = 0; s.DR = 55;
   s.VU = 0; s.VI = 200; s.EQ = 1; s.FC = 1; s.F1 = 1000; s.F2 = 200; s.F3 = 5; s.F4 = 0;
@@ -219,7 +220,7 @@ TEST_F(Config, EverySavedValueReadsBackUnchanged) {
 }
 
 TEST_F(Config, AnUnwritablePlaceChangesNothing) {
-  ScratchDir dir;
+  TempDir dir;
   Settings.LV = 5;
   SaveConfigFile(dir / "no-such-dir/kora.gf1");
   SaveConfigFile("/proc/kora.gf1");

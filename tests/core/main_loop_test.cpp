@@ -34,7 +34,7 @@ class Loop : public ::testing::Test {
   // One track of blocks + extra frames at the rate (lastBlock = blocks when extra > 0).
   std::string MakeTrack(const std::string& name, int blocks, int extra, uint32_t rate = 44100) {
     std::string path = dir / name;
-    WriteBytes(path, StereoWav(SilentFrames(static_cast<uint32_t>(blocks * B + extra)), rate));
+    WriteFileBytes(path, StereoWav(SilentFrames(static_cast<uint32_t>(blocks * B + extra)), rate));
     return path;
   }
   // Runs the loop on the script; it must end the loop (Esc, EXIT or a click at 0,0).
@@ -46,7 +46,7 @@ class Loop : public ::testing::Test {
     PendingKey = {true, 1};
     MainLoop();
   }
-  ScratchDir dir;
+  TempDir dir;
 };
 
 std::string Keys(std::initializer_list<const char*> names) {
@@ -203,7 +203,7 @@ TEST_F(Loop, EscInsideSubScreensDoesNotEndTheLoop) {
   std::vector<Frame> frames = SilentFrames(10 * B);
   frames[6 * B + 3] = {2000, 0};
   frames[8 * B] = {0, 9000};
-  WriteBytes(dir / "t.wav", StereoWav(frames));
+  WriteFileBytes(dir / "t.wav", StereoWav(frames));
   UseTracks({dir / "t.wav"});
   struct Case {
     const char* script;
@@ -238,7 +238,7 @@ TEST_F(Loop, HelpBoxLinesAndTrackFormat) {
       {11025, 1, 8, 1000, "WAV info   : 11025 Hz, 8 bits, mono.", "Sound size : 1000 bytes."},
   };
   for (const Case& c : cases) {
-    WriteBytes(dir / "f.wav", WavBytes(c.rate, c.channels, c.bits, std::vector<uint8_t>(c.bytes)));
+    WriteFileBytes(dir / "f.wav", WavBytes(c.rate, c.channels, c.bits, std::vector<uint8_t>(c.bytes)));
     UseTracks({dir / "f.wav"});
     ResetScreen();
     mainKey = 27;

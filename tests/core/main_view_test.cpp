@@ -29,10 +29,10 @@ class MainView : public ::testing::Test {
     TotMaxPeaks = 0;
   }
   void Open(const std::vector<Frame>& frames) {
-    WriteBytes(dir / "a.wav", StereoWav(frames));
+    WriteFileBytes(dir / "a.wav", StereoWav(frames));
     UseTracks({dir / "a.wav"});
   }
-  ScratchDir dir;
+  TempDir dir;
 };
 
 }  // namespace
@@ -144,7 +144,7 @@ TEST_F(MainView, InfoBoxAndTimesAroundTheCurrentTrack) {
   std::vector<std::string> paths;
   for (int seconds = 1; seconds <= 3; ++seconds) {
     std::string path = dir / ("t" + std::to_string(seconds) + ".wav");
-    WriteBytes(path, StereoWav(SilentFrames(44100 * seconds)));
+    WriteFileBytes(path, StereoWav(SilentFrames(44100 * seconds)));
     paths.push_back(path);
   }
   UseTracks(paths, 2);
@@ -175,7 +175,7 @@ TEST_F(MainView, InfoBoxAndTimesAroundTheCurrentTrack) {
 }
 
 TEST_F(MainView, MainScreenLayout) {
-  WriteBytes(dir / "a.wav", StereoWav(SilentFrames(441)));
+  WriteFileBytes(dir / "a.wav", StereoWav(SilentFrames(441)));
   UseTracks({dir / "a.wav"});
   levelText = "123";
   mainKey = 27;

@@ -33,13 +33,13 @@ class Search : public ::testing::Test {
   void Open(int frames, std::initializer_list<Mark> marks) {
     std::vector<Frame> f = SilentFrames(static_cast<uint32_t>(frames));
     for (const Mark& m : marks) f[static_cast<size_t>(m.block * B + m.frame)] = {m.left, m.right};
-    WriteBytes(dir / "t.wav", StereoWav(f));
+    WriteFileBytes(dir / "t.wav", StereoWav(f));
     UseTracks({dir / "t.wav"});
   }
   void PushKeys(std::initializer_list<uint8_t> keys) {
     for (uint8_t k : keys) PushKey(k);
   }
-  ScratchDir dir;
+  TempDir dir;
 };
 
 }  // namespace
@@ -76,7 +76,7 @@ TEST_F(Search, MaxPeakFindsTheBlockAndCountsFullScale) {
   for (const Case& c : cases) {
     std::vector<Frame> f = SilentFrames(static_cast<uint32_t>(c.frames));
     for (const Mark& m : c.marks) f[static_cast<size_t>(m.block * B + m.frame)] = {m.left, m.right};
-    WriteBytes(dir / "t.wav", StereoWav(f));
+    WriteFileBytes(dir / "t.wav", StereoWav(f));
     UseTracks({dir / "t.wav"});
     CurrentTrack.position = 1;
     ClearKeyBuffer();

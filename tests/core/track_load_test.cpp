@@ -8,7 +8,8 @@
 #include "host/input.h"
 #include "playlist/playlist.h"
 #include "wav/track.h"
-#include "wav/wav_fixture.h"
+#include "support/wav_files.h"
+#include "support/support.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class LoadingTracks : public ::testing::Test {
     std::string lines;
     for (int i = 0; i < 3; ++i) {
       std::vector<uint8_t> data(1764 * 3, static_cast<uint8_t>(0x10 * (i + 1)));
-      WriteBytes(Name(i + 1), WavBytes(rates[i], 2, 16, data));
+      WriteFileBytes(Name(i + 1), WavBytes(rates[i], 2, 16, data));
       lines += Name(i + 1) + "\r\n";
     }
     WriteText(dir / "list.lst", lines);
@@ -32,7 +33,7 @@ class LoadingTracks : public ::testing::Test {
 
   std::string Name(int i) const { return dir / ("t" + std::to_string(i) + ".wav"); }
 
-  ScratchDir dir;
+  TempDir dir;
 };
 
 }  // namespace
@@ -79,7 +80,7 @@ TEST_F(LoadingTracks, SwitchStaysWithinTheList) {
 
 TEST_F(LoadingTracks, AVanishedFileGivesWayToTheNextThatOpens) {
   std::remove(Name(2).c_str());
-  WriteBytes(Name(3), {'R', 'I', 'F', 'F'});  // no longer a whole header
+  WriteFileBytes(Name(3), {'R', 'I', 'F', 'F'});  // no longer a whole header
   PushKey(' ');                                // for the message box
   CurrentTrack.index = 2;
   LoadTrack(false);

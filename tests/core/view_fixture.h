@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "wav/wav_fixture.h"
+#include "support/wav_files.h"
+#include "support/support.h"
 
 struct Frame {
   int16_t left = 0, right = 0;

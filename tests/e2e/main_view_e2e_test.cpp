@@ -6,7 +6,7 @@
 
 #include "e2e/shot_check.h"
 #include "support/support.h"
-#include "wav/wav_fixture.h"
+#include "support/wav_files.h"
 
 namespace fs = std::filesystem;
 
@@ -43,8 +43,8 @@ class MainViewRun : public ::testing::Test {
   void SetUp() override {
     kora = dir / "kora";
     fs::copy_file(BinDir() + "/kora", kora);
-    WriteBytes(dir / "song.wav", StereoWav(ViewFrames()));
-    WriteBytes(dir / "slow.wav", StereoWav(std::vector<Sample>(1000 * B + 7), 22050));
+    WriteFileBytes(dir / "song.wav", StereoWav(ViewFrames()));
+    WriteFileBytes(dir / "slow.wav", StereoWav(std::vector<Sample>(1000 * B + 7), 22050));
   }
   ProgramRun Run(const std::vector<std::string>& args, const std::string& script) {
     WriteText(dir / "session.script", script);
@@ -117,7 +117,7 @@ TEST_F(MainViewRun, PlaylistIndexTitlesAndPageKeys) {
   std::string list;
   for (int i = 1; i <= 12; ++i) {
     std::string name = "t" + std::to_string(i) + ".wav";
-    WriteBytes(dir / name, StereoWav(std::vector<Sample>(44100 * (i == 3 ? 2 : 1))));
+    WriteFileBytes(dir / name, StereoWav(std::vector<Sample>(44100 * (i == 3 ? 2 : 1))));
     list += name + "  Song number " + std::to_string(i) + "\r\n";
   }
   WriteText(dir / "play.lst", list);
@@ -228,7 +228,7 @@ TEST_F(MainViewRun, PeakSearchShowsThePeakBlockAndItsCounts) {
   frames[7 * B + 3].left = 32767;
   frames[3 * B + 9].right = -32768;
   frames[20 * B + 1].left = -32767;
-  WriteBytes(dir / "peaks.wav", StereoWav(frames));
+  WriteFileBytes(dir / "peaks.wav", StereoWav(frames));
   ProgramRun run = Run({"peaks.wav"}, "key End\nkey F4\nshot peak.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot s = Load("peak.png");

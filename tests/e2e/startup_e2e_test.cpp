@@ -10,7 +10,7 @@
 #include "host/font.h"
 #include "host/png.h"
 #include "support/support.h"
-#include "wav/wav_fixture.h"
+#include "support/wav_files.h"
 
 namespace fs = std::filesystem;
 
@@ -37,11 +37,11 @@ class KoraStartup : public ::testing::Test {
   void SetUp() override {
     kora = dir / "kora";
     fs::copy_file(BinDir() + "/kora", kora);  // kora.gf1 goes beside this copy
-    WriteBytes(dir / "song.wav", WavBytes(22050, 2, 16, std::vector<uint8_t>(88200, 0x40)));
-    WriteBytes(dir / "mono.wav", WavBytes(11025, 1, 8, std::vector<uint8_t>(11025, 0xC0)));
-    WriteBytes(dir / "three.wav", {'R', 'I', 'F'});
-    WriteBytes(dir / "deep.wav", WavBytes(44100, 2, 24, {}));
-    WriteBytes(dir / "rate0.wav", WavBytes(0, 2, 16, std::vector<uint8_t>(1764)));
+    WriteFileBytes(dir / "song.wav", WavBytes(22050, 2, 16, std::vector<uint8_t>(88200, 0x40)));
+    WriteFileBytes(dir / "mono.wav", WavBytes(11025, 1, 8, std::vector<uint8_t>(11025, 0xC0)));
+    WriteFileBytes(dir / "three.wav", {'R', 'I', 'F'});
+    WriteFileBytes(dir / "deep.wav", WavBytes(44100, 2, 24, {}));
+    WriteFileBytes(dir / "rate0.wav", WavBytes(0, 2, 16, std::vector<uint8_t>(1764)));
     WriteText(dir / "notes.txt", std::string(100, 'x'));
   }
 

@@ -86,7 +86,7 @@ TEST_F(TwineTest, JoinsDataAndSetsSizesFromTheResult) {
   }
   EXPECT_TRUE(std::equal(first.begin() + 44, first.end(), out.begin() + 44));
   EXPECT_TRUE(std::equal(second.begin() + 44, second.end(), out.begin() + 1044));
-  EXPECT_EQ(dir.Names(), (std::set<std::string> {"a.wav", "b.wav", "c.wav"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav", "c.wav"}));
 }
 
 // The figure shown before each block reveals the block sizes: 16384 bytes, a short last one.
@@ -141,7 +141,7 @@ TEST_F(TwineTest, WrongArgumentCountShowsUsageAndTouchesNothing) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, Usage);
     EXPECT_EQ(ReadFileBytes(c), old);
-    EXPECT_EQ(dir.Names(), (std::set<std::string> {"a.wav", "b.wav", "c.wav"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav", "c.wav"}));
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(TwineTest, ErrorsLeaveNoOutputAndTheOlderFileIntact) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, ErrorText(k.message));
     EXPECT_EQ(ReadFileBytes(old), oldBytes);
-    EXPECT_EQ(dir.Names(), (std::set<std::string> {"a.wav", "b.wav", "old.wav", "sub"}));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav", "old.wav", "sub"}));
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
   }
 }
@@ -186,7 +186,7 @@ TEST_F(TwineTest, FirstInputWithoutAWholeHeaderStopsBeforeTheOutput) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("Runtime error ", 0), 0u) << run.err;
-  EXPECT_EQ(dir.Names(), (std::set<std::string> {"a.wav", "b.wav"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav"}));
 }
 
 // A full disk: the file size limit makes a write fail with EFBIG part way through.
@@ -207,9 +207,9 @@ TEST_F(TwineTest, FullDiskLeavesNoHalfWrittenOutput) {
     EXPECT_EQ(run.out.find("100.00%"), std::string::npos);
     if (olderOutput) {
       EXPECT_EQ(ReadFileBytes(c), oldBytes);
-      EXPECT_EQ(dir.Names(), (std::set<std::string> {"a.wav", "b.wav", "c.wav"}));
+      EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav", "c.wav"}));
     } else {
-      EXPECT_EQ(dir.Names(), (std::set<std::string> {"a.wav", "b.wav"}));
+      EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav"}));
     }
   }
 }
@@ -224,7 +224,7 @@ TEST_F(TwineTest, ResultTooLargeForTheHeaderIsAWriteError) {
   TwineRun run = Run({a, b, c});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, ErrorText("Write destination file error !!!"));
-  EXPECT_EQ(dir.Names(), (std::set<std::string> {"a.wav", "b.wav"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav"}));
 }
 
 // The inputs are read whole before the output takes their name.
@@ -302,7 +302,7 @@ TEST_F(TwineTest, InterruptRemovesThePartialOutput) {
   int wstatus = 0;
   waitpid(child, &wstatus, 0);
   EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT) << wstatus;
-  EXPECT_EQ(dir.Names(), (std::set<std::string> {"a.wav", "b.wav"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav"}));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include <algorithm>
 
 #include "playlist/playlist.h"
-#include "wav/wav_fixture.h"
+#include "support/wav_files.h"
+#include "support/support.h"
 
 namespace {
 
@@ -15,11 +16,11 @@ class Playlists : public ::testing::Test {
  protected:
   void SetUp() override {
     // one second of 16-bit stereo at 44100 Hz
-    WriteBytes(dir / "song1.wav", WavBytes(44100, 2, 16, std::vector<uint8_t>(176400)));
+    WriteFileBytes(dir / "song1.wav", WavBytes(44100, 2, 16, std::vector<uint8_t>(176400)));
     // two seconds of 8-bit mono at 22050 Hz
-    WriteBytes(dir / "song2.wav", WavBytes(22050, 1, 8, std::vector<uint8_t>(44100, 0x80)));
-    WriteBytes(dir / "deep.wav", WavBytes(44100, 2, 24, std::vector<uint8_t>(600)));
-    WriteBytes(dir / "rate0.wav", WavBytes(0, 2, 16, std::vector<uint8_t>(600)));
+    WriteFileBytes(dir / "song2.wav", WavBytes(22050, 1, 8, std::vector<uint8_t>(44100, 0x80)));
+    WriteFileBytes(dir / "deep.wav", WavBytes(44100, 2, 24, std::vector<uint8_t>(600)));
+    WriteFileBytes(dir / "rate0.wav", WavBytes(0, 2, 16, std::vector<uint8_t>(600)));
     WriteText(dir / "notes.txt", "RIFF? no, just some text that is long enough to be read as a header\r\n");
   }
 
@@ -33,7 +34,7 @@ class Playlists : public ::testing::Test {
 
   std::string At(const std::string& name) const { return dir / name; }
 
-  ScratchDir dir;
+  TempDir dir;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -73,12 +74,14 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code error;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);  // a test may have locked it
   fs::remove_all(path, error);
 }
 
-std::set<std::string> TempDir::Names() const {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path)) names.insert(entry.path().filename().string());
+std::vector<std::string> TempDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
   return names;
 }
 

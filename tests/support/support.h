@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ class TempDir {
   const std::string& Path() const { return path; }
   std::string operator/(const std::string& name) const { return path + "/" + name; }
   // Every name in the directory, hidden ones (a left-over temporary) included.
-  std::set<std::string> Names() const;
+  std::vector<std::string> Names() const;  // sorted
 
  private:
   std::string path;

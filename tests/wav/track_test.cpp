@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "wav/track.h"
-#include "wav/wav_fixture.h"
+#include "support/wav_files.h"
+#include "support/support.h"
 
 namespace {
 
@@ -12,13 +13,13 @@ class TrackAccess : public ::testing::Test {
 
   // Writes the file and makes it the current track.
   void Open(const WavSpec& spec, const std::vector<uint8_t>& data) {
-    WriteBytes(dir / "t.wav", WavBytes(spec, data));
+    WriteFileBytes(dir / "t.wav", WavBytes(spec, data));
     WavKind kind = NotRecognized;
     ASSERT_TRUE(OpenTrackFile(dir / "t.wav", kind));
     ASSERT_LE(kind, Mono8);
   }
 
-  ScratchDir dir;
+  TempDir dir;
 };
 
 std::vector<uint8_t> Le16(const std::vector<int16_t>& samples) {
@@ -133,12 +134,12 @@ TEST_F(TrackAccess, OpeningLeavesNoFileOpenUnlessAccepted) {
   EXPECT_FALSE(OpenTrackFile(dir / "missing.wav", kind));
   EXPECT_FALSE(CurrentTrack.file.IsOpen());
 
-  WriteBytes(dir / "24bit.wav", WavBytes(44100, 2, 24, std::vector<uint8_t>(60)));
+  WriteFileBytes(dir / "24bit.wav", WavBytes(44100, 2, 24, std::vector<uint8_t>(60)));
   EXPECT_TRUE(OpenTrackFile(dir / "24bit.wav", kind));
   EXPECT_EQ(kind, NotRecognized);
   EXPECT_FALSE(CurrentTrack.file.IsOpen());
 
-  WriteBytes(dir / "tiny.wav", {'R', 'I', 'F'});
+  WriteFileBytes(dir / "tiny.wav", {'R', 'I', 'F'});
   EXPECT_TRUE(OpenTrackFile(dir / "tiny.wav", kind));
   EXPECT_EQ(kind, ReadError);
   EXPECT_FALSE(CurrentTrack.file.IsOpen());

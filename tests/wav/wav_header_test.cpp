@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "host/files.h"
-#include "wav/wav_fixture.h"
+#include "support/wav_files.h"
+#include "support/support.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(WavHeaderCheck, OnlyTheThreeTagsAreChecked) {
 }
 
 TEST(WavHeaderCheck, FillsWavInfoAndTheHeaderCopy) {
-  ScratchDir dir;
+  TempDir dir;
   struct Case {
     uint16_t bits, channels;
     uint8_t shift;
@@ -58,7 +59,7 @@ TEST(WavHeaderCheck, FillsWavInfoAndTheHeaderCopy) {
   } cases[] = {{16, 2, 0, 1764}, {16, 1, 1, 882}, {8, 2, 1, 882}, {8, 1, 2, 441}};
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = WavBytes(WavSpec {22050, c.channels, c.bits, 123456}, {1, 2, 3});
-    WriteBytes(dir / "a.wav", bytes);
+    WriteFileBytes(dir / "a.wav", bytes);
     DosFile file;
     ASSERT_TRUE(file.Open(dir / "a.wav"));
     EXPECT_LE(CheckWavHeader(file), Mono8);
@@ -73,11 +74,11 @@ TEST(WavHeaderCheck, FillsWavInfoAndTheHeaderCopy) {
 }
 
 TEST(WavHeaderCheck, ShortFilesAreReadErrors) {
-  ScratchDir dir;
+  TempDir dir;
   for (size_t size : {0, 3, 20, 43}) {
     std::vector<uint8_t> bytes = WavBytes(44100, 2, 16, {});
     bytes.resize(size);
-    WriteBytes(dir / "short.wav", bytes);
+    WriteFileBytes(dir / "short.wav", bytes);
     DosFile file;
     ASSERT_TRUE(file.Open(dir / "short.wav"));
     EXPECT_EQ(CheckWavHeader(file), ReadError) << size << " bytes";

@@ -1,18 +1,15 @@
-#include "wav/wav_fixture.h"
+#include "support/wav_files.h"
 
-#include <stdlib.h>
+#include "support/support.h"
+
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
-
-namespace fs = std::filesystem;
 
 std::vector<uint8_t> WavBytes(const WavSpec& spec, const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> wav(44);
+  std::vector<uint8_t> wav(44 + data.size());
   auto put = [&](size_t at, uint32_t value, int width) {
     for (int i = 0; i < width; ++i) wav[at + i] = static_cast<uint8_t>(value >> (8 * i));
   };
@@ -29,7 +26,7 @@ std::vector<uint8_t> WavBytes(const WavSpec& spec, const std::vector<uint8_t>& d
   put(32, align, 2);
   put(34, spec.bits, 2);
   put(40, spec.dataSize, 4);
-  wav.insert(wav.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), wav.begin() + 44);
   return wav;
 }
 
@@ -38,36 +35,11 @@ std::vector<uint8_t> WavBytes(uint32_t rate, uint16_t channels, uint16_t bits,
   return WavBytes(WavSpec {rate, channels, bits, static_cast<uint32_t>(data.size())}, data);
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 void WriteText(const std::string& path, const std::string& text) {
-  WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+  WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "kora-test.XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code error;
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
-  fs::remove_all(path, error);
-}
-
-std::vector<std::string> ScratchDir::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }

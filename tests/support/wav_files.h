@@ -1,5 +1,4 @@
-// Small WAV files and scratch directories made in code for the tests of the track, list,
-// configuration and start-up code.
+// Small WAV files and text files made in code for the tests.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,21 +18,5 @@ std::vector<uint8_t> WavBytes(const WavSpec& spec, const std::vector<uint8_t>& d
 std::vector<uint8_t> WavBytes(uint32_t rate, uint16_t channels, uint16_t bits,
                               const std::vector<uint8_t>& data);
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
-
-// A fresh directory, removed with everything in it by the destructor.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& Path() const { return path; }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-  std::vector<std::string> Names() const;  // sorted, hidden ones included
-
- private:
-  std::string path;
-};
