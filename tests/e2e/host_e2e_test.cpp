@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/support.h"
+#include "support/kora_session.h"
+#include "support/wav_files.h"
 
 namespace fs = std::filesystem;
 
@@ -35,23 +36,14 @@ std::vector<uint8_t> SongWav() {
   return wav;
 }
 
-class KoraHost : public ::testing::Test {
+class KoraHost : public ::testing::Test, public KoraSession {
  protected:
-  void SetUp() override {
-    kora = dir / "kora";
-    fs::copy_file(BinDir() + "/kora", kora);  // its own directory: no kora.gf1 of another run
-    WriteFileBytes(dir / "song.wav", SongWav());
-  }
+  void SetUp() override { WriteFileBytes(dir / "song.wav", SongWav()); }
+  // Runs kora with exactly these arguments, after writing the script when there is one.
   ProgramRun Run(const std::vector<std::string>& args, const std::string& script = "", RunOptions options = {}) {
-    std::vector<std::string> all = args;
-    if (!script.empty()) {
-      WriteFileBytes(dir / "session.script", std::vector<uint8_t>(script.begin(), script.end()));
-    }
-    options.workDir = dir.Path();
-    return RunProgram(kora, all, capture.Path(), options);
+    if (!script.empty()) WriteText(dir / "session.script", script);
+    return RunAsIs(args, options);
   }
-  TempDir dir, capture;
-  std::string kora;
 };
 
 }  // namespace

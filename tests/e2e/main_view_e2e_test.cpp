@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "e2e/shot_check.h"
-#include "support/support.h"
+#include "support/shot_check.h"
+#include "support/kora_session.h"
 #include "support/wav_files.h"
 
 namespace fs = std::filesystem;
@@ -38,35 +38,23 @@ std::vector<Sample> ViewFrames() {
   return frames;
 }
 
-class MainViewRun : public ::testing::Test {
+class MainViewRun : public ::testing::Test, public KoraSession {
  protected:
   void SetUp() override {
-    kora = dir / "kora";
-    fs::copy_file(BinDir() + "/kora", kora);
     WriteFileBytes(dir / "song.wav", StereoWav(ViewFrames()));
     WriteFileBytes(dir / "slow.wav", StereoWav(std::vector<Sample>(1000 * B + 7), 22050));
-  }
-  ProgramRun Run(const std::vector<std::string>& args, const std::string& script) {
-    WriteText(dir / "session.script", script);
-    std::vector<std::string> all = {"--video=none", "--clock=virtual", "--audio=none", "--script=session.script"};
-    all.insert(all.end(), args.begin(), args.end());
-    RunOptions options;
-    options.workDir = dir.Path();
-    return RunProgram(kora, all, capture.Path(), options);
   }
   Shot Load(const std::string& name) { return LoadShot(dir / name); }
   // The time under the view, which tells the cursor's block.
   bool ShowsTime(const std::string& shot, const std::string& time) {
     return ShotShowsText(Load(shot), 100, 450, 2, true, time);
   }
-  TempDir dir, capture;
-  std::string kora;
 };
 
 }  // namespace
 
 TEST_F(MainViewRun, MainScreenAtItsCoordinatesAndColours) {
-  ProgramRun run = Run({"song.wav"}, "shot main.png\nkey Esc\n");
+  ProgramRun run = RunHeadless({"song.wav"}, "shot main.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot s = Load("main.png");
   ASSERT_TRUE(s.loaded);
@@ -121,7 +109,7 @@ TEST_F(MainViewRun, PlaylistIndexTitlesAndPageKeys) {
     list += name + "  Song number " + std::to_string(i) + "\r\n";
   }
   WriteText(dir / "play.lst", list);
-  ProgramRun run = Run({"@play.lst"},
+  ProgramRun run = RunHeadless({"@play.lst"},
                        "key PgUp\nkey PgUp\nshot third.png\n"
                        "key F9\nshot names.png\nkey F9\n"
                        "key End\nshot end.png\nkey PgDn\nshot second.png\n"
@@ -167,7 +155,7 @@ TEST_F(MainViewRun, CursorMovesAndRefusals) {
     for (size_t i = 0; i < c.steps.size(); ++i) {
       script += std::string("key ") + c.steps[i].key + "\nshot step" + std::to_string(i) + ".png\n";
     }
-    ProgramRun run = Run({c.file}, script + "key Esc\n");
+    ProgramRun run = RunHeadless({c.file}, script + "key Esc\n");
     ASSERT_EQ(run.status, 0) << run.err;
     for (size_t i = 0; i < c.steps.size(); ++i) {
       EXPECT_TRUE(ShowsTime("step" + std::to_string(i) + ".png", c.steps[i].time))
@@ -182,7 +170,7 @@ TEST_F(MainViewRun, ZoomLimits) {
   script += "shot most.png\n";
   for (int i = 0; i < 14; ++i) script += "key -\n";
   script += "shot least.png\nkey Esc\n";
-  ProgramRun run = Run({"song.wav"}, script);
+  ProgramRun run = RunHeadless({"song.wav"}, script);
   ASSERT_EQ(run.status, 0) << run.err;
   Shot most = Load("most.png");
   EXPECT_TRUE(ShotShowsText(most, 200, 450, 2, true, "Zoom : 8192 x"));
@@ -194,7 +182,7 @@ TEST_F(MainViewRun, ZoomLimits) {
 }
 
 TEST_F(MainViewRun, HelpBoxAndLevelDialog) {
-  ProgramRun run = Run({"song.wav"},
+  ProgramRun run = RunHeadless({"song.wav"},
                        "key F1\nshot help.png\nkey Esc\nshot closed.png\n"
                        "key F5\nshot level.png\ntype 20000\nkey Enter\nshot found.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
@@ -229,7 +217,7 @@ TEST_F(MainViewRun, PeakSearchShowsThePeakBlockAndItsCounts) {
   frames[3 * B + 9].right = -32768;
   frames[20 * B + 1].left = -32767;
   WriteFileBytes(dir / "peaks.wav", StereoWav(frames));
-  ProgramRun run = Run({"peaks.wav"}, "key End\nkey F4\nshot peak.png\nkey Esc\n");
+  ProgramRun run = RunHeadless({"peaks.wav"}, "key End\nkey F4\nshot peak.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot s = Load("peak.png");
   EXPECT_TRUE(ShotShowsText(s, 100, 450, 2, true, "00:00.03"));
@@ -258,14 +246,14 @@ TEST_F(MainViewRun, ClicksOnTheButtons) {
   };
   for (const Case& c : cases) {
     fs::remove(dir / "end.png");
-    ProgramRun run = Run({"song.wav"}, c.script);
+    ProgramRun run = RunHeadless({"song.wav"}, c.script);
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
     if (c.time) {
       EXPECT_TRUE(ShowsTime("end.png", c.time)) << c.what;
     }
   }
   // HELP opens its box
-  ProgramRun run = Run({"song.wav"}, "click 600 195\nshot help.png\nkey Esc\nkey Esc\n");
+  ProgramRun run = RunHeadless({"song.wav"}, "click 600 195\nshot help.png\nkey Esc\nkey Esc\n");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(ShotShowsText(Load("help.png"), 124, 120, 2, true, "KORA ver. 1.0"));
 }
@@ -273,20 +261,20 @@ TEST_F(MainViewRun, ClicksOnTheButtons) {
 TEST_F(MainViewRun, HeldButtonRepeats) {
   // HELP held down comes back on every pass of the loop; moved onto EXIT still held, the
   // same press ends the program, with no click of its own.
-  ProgramRun run = Run({"song.wav"}, "press 600 195\nwait 500\nmove 600 210\n");
+  ProgramRun run = RunHeadless({"song.wav"}, "press 600 195\nwait 500\nmove 600 210\n");
   EXPECT_EQ(run.status, 0) << run.err;
   // Let go before the move: the program waits for input again (and the script runs dry).
-  run = Run({"song.wav"}, "press 600 195\nwait 500\nrelease\nmove 600 210\n");
+  run = RunHeadless({"song.wav"}, "press 600 195\nwait 500\nrelease\nmove 600 210\n");
   EXPECT_EQ(run.status, 3) << run.err;
 }
 
 TEST_F(MainViewRun, F2SavesTheSettingsAndLeavesTheScreen) {
   // The file written at start-up holds the default 44100; loading a 22050 Hz track sets
   // FR, and only F2 writes that down.
-  ProgramRun run = Run({"slow.wav"}, "shot before.png\nkey Esc\n");
+  ProgramRun run = RunHeadless({"slow.wav"}, "shot before.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(ReadText(dir / "kora.gf1").find("FR=44100"), std::string::npos);
-  run = Run({"slow.wav"}, "shot before.png\nkey F2\nshot after.png\nkey Esc\n");
+  run = RunHeadless({"slow.wav"}, "shot before.png\nkey F2\nshot after.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(ReadText(dir / "kora.gf1").find("FR=22050"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(dir / "before.png"), ReadFileBytes(dir / "after.png"));

@@ -9,7 +9,8 @@
 #include "config/text_lines.h"
 #include "host/font.h"
 #include "host/png.h"
-#include "support/support.h"
+#include "support/kora_session.h"
+#include "support/shot_check.h"
 #include "support/wav_files.h"
 
 namespace fs = std::filesystem;
@@ -23,20 +24,9 @@ const std::string Usage =
     "\n"
     "/pg - play GF1\n";
 
-struct Screenshot {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
-    return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-  }
-};
-
-class KoraStartup : public ::testing::Test {
+class KoraStartup : public ::testing::Test, public KoraSession {
  protected:
   void SetUp() override {
-    kora = dir / "kora";
-    fs::copy_file(BinDir() + "/kora", kora);  // kora.gf1 goes beside this copy
     WriteFileBytes(dir / "song.wav", WavBytes(22050, 2, 16, std::vector<uint8_t>(88200, 0x40)));
     WriteFileBytes(dir / "mono.wav", WavBytes(11025, 1, 8, std::vector<uint8_t>(11025, 0xC0)));
     WriteFileBytes(dir / "three.wav", {'R', 'I', 'F'});
@@ -45,55 +35,23 @@ class KoraStartup : public ::testing::Test {
     WriteText(dir / "notes.txt", std::string(100, 'x'));
   }
 
-  // Runs kora headless in its directory; the script's last step is always Esc.
+  // The script's last step is always Esc.
   ProgramRun Run(const std::vector<std::string>& args, const std::string& script = "key Esc\n") {
-    WriteText(dir / "session.script", script);
-    std::vector<std::string> all = {"--video=none", "--clock=virtual", "--audio=none", "--script=session.script"};
-    all.insert(all.end(), args.begin(), args.end());
-    RunOptions options;
-    options.workDir = dir.Path();
-    return RunProgram(kora, all, capture.Path(), options);
+    return RunHeadless(args, script);
   }
-
-  Screenshot Shot(const std::string& name) {
-    Screenshot shot;
-    EXPECT_TRUE(LoadPngRgb(dir / name, shot.width, shot.height, shot.rgb)) << name;
-    return shot;
-  }
-
-  TempDir dir, capture;
-  std::string kora;
 };
 
-// The message box's text is centred on row 240 in one colour; every pixel of its glyphs
-// has that colour and no other pixel of the text cells has it.
-void ExpectMessageBox(const Screenshot& shot, const std::string& text) {
-  ASSERT_EQ(shot.width, 640);
+// The red message box around the text, its width set by the text, with the text and
+// "Press Any Key" in white.
+void ExpectMessageBox(const Shot& shot, const std::string& text) {
+  ASSERT_TRUE(shot.loaded);
   int n = std::max<int>(static_cast<int>(text.size()), 13);
   int x0 = (640 - 8 * n) / 2 - 10, x1 = x0 + 8 * n + 20;
-  uint32_t background = shot.At(x0 - 1, 235);
-  EXPECT_NE(shot.At(x0, 235), background);
-  EXPECT_NE(shot.At(x1, 235), background);
-  EXPECT_EQ(shot.At(x1 + 1, 235), background) << "the box is as wide as the text asks";
-  int left = (640 - 8 * static_cast<int>(text.size())) / 2;
-  uint32_t ink = 0;
-  bool inkKnown = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t* glyph = FontGlyph(static_cast<uint8_t>(text[i]));
-    for (int row = 0; row < 8; ++row) {
-      for (int bit = 0; bit < 8; ++bit) {
-        uint32_t pixel = shot.At(left + 8 * static_cast<int>(i) + bit, 240 + row);
-        bool set = glyph[row] & (0x80 >> bit);
-        if (set && !inkKnown) {
-          ink = pixel;
-          inkKnown = true;
-        }
-        if (inkKnown) {
-          EXPECT_EQ(pixel == ink, set) << "'" << text[i] << "' row " << row << " bit " << bit;
-        }
-      }
-    }
-  }
+  EXPECT_EQ(shot.At(x0, 235), 15);
+  EXPECT_EQ(shot.At(x1, 235), 14);
+  EXPECT_EQ(shot.At(x1 + 1, 235), 0) << "the box is as wide as the text asks";
+  EXPECT_TRUE(ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, 2, true, text, 8)) << text;
+  EXPECT_TRUE(ShotShowsText(shot, 268, 260, 2, true, "Press Any Key", 8));
 }
 
 }  // namespace
@@ -141,7 +99,7 @@ TEST_F(KoraStartup, RefusedWavFilesInAMessageBox) {
     ProgramRun run = Run({c.file}, "wait 50\nshot box.png\nkey Space\n");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out, "\a") << "the box's bell, and nothing after it";
-    ExpectMessageBox(Shot("box.png"), c.text);
+    ExpectMessageBox(LoadShot(dir / "box.png"), c.text);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "e2e/shot_check.h"
+#include "support/shot_check.h"
 
 #include <algorithm>
 #include <cstring>
