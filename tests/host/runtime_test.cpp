@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <set>
-#include <fstream>
 
 #include "host/clock.h"
 #include "host/files.h"
@@ -13,29 +12,19 @@
 #include "host/input_state.h"
 #include "host/keymap.h"
 #include "host/script.h"
+#include "support/support.h"
+#include "support/wav_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char name[] = "/tmp/kora-host-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
-void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-size_t CountEntries(const fs::path& dir) {
+size_t CountEntries(const std::string& dir) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
@@ -70,7 +59,7 @@ TEST(WildcardMatch, FollowsDosRules) {
 TEST(ReplacingFile, ReplacesOnlyWhenCommitted) {
   TempDir dir;
   std::string target = dir / "out.txt";
-  WriteAll(target, "old");
+  WriteText(target, "old");
 
   {
     ReplacingFile out;
@@ -80,7 +69,7 @@ TEST(ReplacingFile, ReplacesOnlyWhenCommitted) {
     out.Abort();
   }
   EXPECT_EQ(ReadAll(target), "old");
-  EXPECT_EQ(CountEntries(dir.path), 1u) << "the aborted temporary is gone";
+  EXPECT_EQ(CountEntries(dir.Path()), 1u) << "the aborted temporary is gone";
 
   {
     ReplacingFile out;
@@ -89,7 +78,7 @@ TEST(ReplacingFile, ReplacesOnlyWhenCommitted) {
     // dropped without a commit, as an error return would
   }
   EXPECT_EQ(ReadAll(target), "old");
-  EXPECT_EQ(CountEntries(dir.path), 1u);
+  EXPECT_EQ(CountEntries(dir.Path()), 1u);
 
   ReplacingFile out;
   ASSERT_TRUE(out.Create(target));
@@ -99,7 +88,7 @@ TEST(ReplacingFile, ReplacesOnlyWhenCommitted) {
   ASSERT_TRUE(out.WriteAt(0, "head", 4));
   ASSERT_TRUE(out.Commit());
   EXPECT_EQ(ReadAll(target), "head" + big);
-  EXPECT_EQ(CountEntries(dir.path), 1u);
+  EXPECT_EQ(CountEntries(dir.Path()), 1u);
 }
 
 TEST(ReplacingFile, ProgramEndRemovesTemporaries) {
@@ -108,7 +97,7 @@ TEST(ReplacingFile, ProgramEndRemovesTemporaries) {
   ASSERT_TRUE(out.Create(dir / "never.wav"));
   ASSERT_TRUE(out.WriteText("partial"));
   RemovePendingTemporaries();
-  EXPECT_EQ(CountEntries(dir.path), 0u);
+  EXPECT_EQ(CountEntries(dir.Path()), 0u);
 }
 
 TEST(ReplacingFile, CannotCreateInMissingDirectory) {
@@ -120,10 +109,10 @@ TEST(ReplacingFile, CannotCreateInMissingDirectory) {
 
 TEST(DosFile, ReadsAndSeeks) {
   TempDir dir;
-  WriteAll(dir / "a.bin", "0123456789");
+  WriteText(dir / "a.bin", "0123456789");
   DosFile file;
   EXPECT_FALSE(file.Open(dir / "missing.bin"));
-  EXPECT_FALSE(file.Open(dir.path.string())) << "a directory is not a file";
+  EXPECT_FALSE(file.Open(dir.Path())) << "a directory is not a file";
   ASSERT_TRUE(file.Open(dir / "a.bin"));
   EXPECT_EQ(file.Size(), 10u);
   char buffer[8] = {};
@@ -135,10 +124,10 @@ TEST(DosFile, ReadsAndSeeks) {
 
 TEST(FindFiles, GivesAttributesAndSizes) {
   TempDir dir;
-  WriteAll(dir / "ONE.WAV", "12345");
-  WriteAll(dir / "two.wav", "");
-  WriteAll(dir / ".secret.wav", "x");
-  fs::create_directory(dir.path / "SUB.WAV");
+  WriteText(dir / "ONE.WAV", "12345");
+  WriteText(dir / "two.wav", "");
+  WriteText(dir / ".secret.wav", "x");
+  fs::create_directory(dir / "SUB.WAV");
 
   auto names = [](const std::vector<DirEntry>& entries) {
     std::set<std::string> out;
@@ -231,7 +220,7 @@ class ScriptRun : public ::testing::Test {
     ClearKeyBuffer();
     MouseReset();
     std::string path = dir / "s.script";
-    WriteAll(path, text);
+    WriteText(path, text);
     std::string error;
     ASSERT_TRUE(LoadScript(path, error)) << error;
     start = ProgramTimeUs();
