@@ -113,7 +113,10 @@ TEST_F(KoraHost, WindowRunShowsTheSameScreen) {
   for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const std::string script = "wait 100\nkey Right\nwait 100\nshot shot.png\nkey Esc\n";
   RunOptions options;
-  options.environment = {"DISPLAY=:" + std::to_string(display), "SDL_AUDIODRIVER=dummy"};
+  // The X and D-Bus client libraries keep a few allocations to the end of the process,
+  // which a sanitizer build would count as our leaks; the headless runs check ours.
+  options.environment = {"DISPLAY=:" + std::to_string(display), "SDL_AUDIODRIVER=dummy",
+                         "ASAN_OPTIONS=detect_leaks=0"};
   ProgramRun window = Run({"--clock=virtual", "--audio=none", "--script=session.script", "song.wav"}, script, options);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
