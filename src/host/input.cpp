@@ -14,9 +14,19 @@
 
 namespace {
 
-// The BIOS type-ahead buffer.
-uint8_t keyBuffer[KeyBufferSize];
+// The BIOS type-ahead buffer: a key a slot, an extended key being its 0 and its scan code
+// in one slot. A read of an extended key takes the 0 and leaves the scan code waiting.
+struct KeySlot {
+  uint8_t code = 0;
+  uint8_t scan = 0;
+  bool complete = true;  // false while an extended key's scan code has yet to arrive
+};
+KeySlot keyBuffer[KeyBufferSize];
 int keyHead = 0, keyCount = 0;
+bool scanWaiting = false;  // the 0 of an extended key was read; its scan code comes next
+uint8_t waitingScan = 0;
+
+bool KeyWaiting() { return scanWaiting || (keyCount > 0 && keyBuffer[keyHead].complete); }
 
 // The mouse driver: position, held buttons, a latched click, the cursor's show count.
 int mouseX = ScreenWidth / 2, mouseY = ScreenHeight / 2;
@@ -86,24 +96,43 @@ void WaitUntil(Ready ready) {
 // --- keyboard --------------------------------------------------------------------------
 
 void PushKey(uint8_t code) {
+  if (keyCount > 0) {
+    KeySlot& last = keyBuffer[(keyHead + keyCount - 1) % KeyBufferSize];
+    if (!last.complete) {
+      last.scan = code;
+      last.complete = true;
+      return;
+    }
+  }
   if (keyCount == KeyBufferSize) return;  // a full buffer drops the key, as the BIOS did
-  keyBuffer[(keyHead + keyCount) % KeyBufferSize] = code;
+  keyBuffer[(keyHead + keyCount) % KeyBufferSize] = KeySlot {code, 0, code != 0};
   ++keyCount;
 }
 
-void ClearKeyBuffer() { keyHead = keyCount = 0; }
+void ClearKeyBuffer() {
+  keyHead = keyCount = 0;
+  scanWaiting = false;
+}
 
 bool KeyPressed() {
   ServiceInput();
-  return keyCount > 0;
+  return KeyWaiting();
 }
 
 uint8_t ReadKey() {
-  if (keyCount == 0) WaitUntil([] { return keyCount > 0; });
-  uint8_t code = keyBuffer[keyHead];
+  if (!KeyWaiting()) WaitUntil(KeyWaiting);
+  if (scanWaiting) {
+    scanWaiting = false;
+    return waitingScan;
+  }
+  KeySlot slot = keyBuffer[keyHead];
   keyHead = (keyHead + 1) % KeyBufferSize;
   --keyCount;
-  return code;
+  if (slot.code == 0) {
+    scanWaiting = true;
+    waitingScan = slot.scan;
+  }
+  return slot.code;
 }
 
 // --- mouse -----------------------------------------------------------------------------
@@ -156,7 +185,7 @@ void MouseGetState(int& x, int& y, int& buttons) {
 uint64_t ProgramTimeUsForInput() { return ProgramTimeUs(); }
 
 void WaitKeyOrButton() {
-  WaitUntil([] { return keyCount > 0 || ButtonDown(); });
+  WaitUntil([] { return KeyWaiting() || ButtonDown(); });
 }
 
 void Delay(int ms) {

@@ -116,7 +116,7 @@ void SaveArea(int x, int y, int w, int h) {
       return;
     }
   }
-  ExitProgram(0);  // an eleventh nested area: the program was never meant to get here
+  ExitProgram(1);  // an eleventh nested area: the program was never meant to get here
 }
 
 void RestoreArea() {

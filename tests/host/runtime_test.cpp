@@ -205,12 +205,24 @@ TEST(Keymap, WindowKeysGiveBiosCodes) {
   EXPECT_EQ(BiosCodesForText("aź "), (std::vector<uint8_t> {'a', 0xA6, ' '}));
 }
 
-TEST(KeyBuffer, HoldsSixteenCodes) {
+TEST(KeyBuffer, HoldsSixteenKeys) {
   ClearKeyBuffer();
   for (int i = 0; i < 20; ++i) PushKey(static_cast<uint8_t>('a' + i));
   std::string got;
   while (KeyPressed()) got += static_cast<char>(ReadKey());
   EXPECT_EQ(got, "abcdefghijklmnop");
+
+  // An extended key takes one place, and its scan code waits behind its 0.
+  for (int i = 0; i < 20; ++i) {
+    PushKey(0);
+    PushKey(static_cast<uint8_t>(59 + i % 10));
+  }
+  std::vector<uint8_t> codes;
+  while (KeyPressed()) codes.push_back(ReadKey());
+  ASSERT_EQ(codes.size(), 32u);
+  EXPECT_EQ(codes[0], 0);
+  EXPECT_EQ(codes[1], 59);
+  EXPECT_EQ(codes[31], 59 + 15 % 10);
 }
 
 class ScriptRun : public ::testing::Test {

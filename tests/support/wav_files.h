@@ -11,7 +11,7 @@ struct WavSpec {
   uint32_t dataSize = 0;  // as the header states it
 };
 
-// 44 header bytes for the spec, followed by data (which may be shorter or longer than the
+// 44 header bytes as the WavSpec gives them, followed by data (which may be shorter or longer than the
 // header's data size says).
 std::vector<uint8_t> WavBytes(const WavSpec& spec, const std::vector<uint8_t>& data);
 // Data whose header states exactly its length.

@@ -101,7 +101,7 @@ TEST_F(Toolkit, EleventhSavedAreaEndsTheProgram) {
         for (int i = 0; i < 11; ++i) SaveArea(0, 0, 10, 10);
         std::exit(7);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(Toolkit, MouseReadReportsMiddleAloneAsThree) {
