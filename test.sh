@@ -8,13 +8,13 @@ EnsurePackages "${BuildPackages[@]}" "${TestPackages[@]}"
 jobs="$(nproc)"
 
 echo "== normal build"
-cmake -S "$top" -B "$top/build" >/dev/null
+cmake -S "$top" -B "$top/build" -DKORA_TESTS=ON -DKORA_BENCH=ON >/dev/null
 cmake --build "$top/build" -j"$jobs"
-(cd "$top/build" && ctest --output-on-failure -j"$jobs" --timeout 300)
+(cd "$top/build" && ctest --no-tests=error --output-on-failure -j"$jobs" --timeout 300)
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
-cmake -S "$top" -B "$top/build-asan" -DKORA_SANITIZE=ON -DKORA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S "$top" -B "$top/build-asan" -DKORA_SANITIZE=ON -DKORA_TESTS=ON -DKORA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$top/build-asan" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-(cd "$top/build-asan" && ctest --output-on-failure -j"$jobs" --timeout 600)
+(cd "$top/build-asan" && ctest --no-tests=error --output-on-failure -j"$jobs" --timeout 600)
