@@ -11,8 +11,8 @@ static_assert(std::endian::native == std::endian::little, "frames are written as
 
 namespace {
 
-// A WAV data chunk cannot hold more; a longer capture keeps its first 6.7 hours.
-constexpr uint64_t MaxDataBytes = 0xFFFFFFFFull - WavHeaderBytes;
+// A WAV file cannot be longer; a longer capture keeps its first 6.7 hours.
+constexpr uint64_t MaxDataBytes = MaxWavFileBytes - WavHeaderBytes;
 
 WavHeader CaptureHeader() {
   WavHeader header;
@@ -42,7 +42,7 @@ bool WavCapture::Open(const std::string& fileName) {
 void WavCapture::TakeFrames(const int16_t* frames, int count) {
   if (!open) return;
   size_t bytes = static_cast<size_t>(count) * 4;
-  if (file.Written() - WavHeaderBytes + bytes > MaxDataBytes) return;
+  if (file.Written() - WavHeaderBytes + bytes > MaxDataBytes) return;  // full: later frames are dropped
   if (!file.Write(frames, bytes)) Fail("Cannot write");
 }
 

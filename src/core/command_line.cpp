@@ -3,6 +3,7 @@
 #include "core/main_loop.h"
 #include "core/message_box.h"
 #include "core/startup.h"
+#include "core/track_load.h"
 #include "core/track_time.h"
 #include "core/upper_case.h"
 #include "host/files.h"
@@ -22,9 +23,8 @@ void LoadSingleFile(const std::string& name) {
   track.title.clear();
   DosFile file;
   if (!file.Open(track.name)) FailureExit("Can't open file !!!");
-  WavKind kind = CheckWavHeader(file);
-  if (kind == NotRecognized || kind == ReadError) {
-    MessageBox(kind == NotRecognized ? "File not recognized !!!" : "File read error !!!");
+  if (const char* problem = HeaderProblemText(CheckWavHeader(file))) {
+    MessageBox(problem);
     CloseGraphicsMode();
     ExitProgram(1);
   }

@@ -34,14 +34,10 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
-void FullScreenViewPort() { SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true); }
-
 void LineIn(int colour, int x1, int y1, int x2, int y2) {
   SetColor(colour);
   Line(x1, y1, x2, y2);
 }
-
-int32_t Magnitude(int16_t s) { return std::abs(static_cast<int32_t>(s)); }
 
 // The waveform's y of a sample: magnified, kept to 16 bits, 160 units a pixel.
 int SampleY(int16_t v, uint16_t zoom) {
@@ -108,12 +104,12 @@ std::string ScaleLabel(int line, uint16_t zoom) {
 BlockPeak FindBlockPeak() {
   BlockPeak peak;
   const StereoFrame& first = SampleBlock[0];
-  peak.value = Magnitude(first.left) > Magnitude(first.right) ? first.left : first.right;
-  peak.magnitude = Magnitude(static_cast<int16_t>(peak.value));
+  peak.value = SampleMagnitude(first.left) > SampleMagnitude(first.right) ? first.left : first.right;
+  peak.magnitude = SampleMagnitude(static_cast<int16_t>(peak.value));
   for (int i = 2; i <= BlockFrames; ++i) {
     for (int16_t s : {SampleBlock[i - 1].left, SampleBlock[i - 1].right}) {
-      if (Magnitude(s) > peak.magnitude) {
-        peak = {i, s, Magnitude(s)};
+      if (SampleMagnitude(s) > peak.magnitude) {
+        peak = {i, s, SampleMagnitude(s)};
       }
     }
   }
@@ -124,7 +120,7 @@ void DrawWaveView(uint16_t zoom) {
   MouseHide();
   SetViewPort(0, ViewTop, 545, ScreenHeight - 1, false);
   ClearViewPort();
-  FullScreenViewPort();
+  SetFullScreenViewPort();
   SetLineStyle(LineStyle::Solid);
   LineIn(2, ViewLeft, ViewTop, ViewRight, ViewTop);
   LineIn(2, ViewLeft, ViewBottom, ViewRight, ViewBottom);
@@ -137,7 +133,7 @@ void DrawWaveView(uint16_t zoom) {
   DrawWaveform(zoom);
   BlockPeak peak = FindBlockPeak();
   DrawPeakMarks(peak, zoom);
-  FullScreenViewPort();
+  SetFullScreenViewPort();
   DrawPeakTexts(peak);
   MouseShow();
 }

@@ -1,7 +1,6 @@
 #include "core/search.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/main_loop.h"
 #include "host/input.h"
@@ -19,16 +18,13 @@ constexpr uint8_t KeyEsc = 27;
 constexpr int32_t FullScale = 32767;
 constexpr int32_t MaxLevel = 32767;
 
-// Magnitude without overflow: -32768 gives 32768.
-int32_t Magnitude(int16_t s) { return std::abs(static_cast<int32_t>(s)); }
-
 // Progress in the bottom-left corner, in a cleared clipping viewport.
 void ShowSearchPercent(uint32_t p, uint32_t lastBlock) {
   MouseHide();
   SetViewPort(0, 470, 70, 479, true);
   ClearViewPort();
   DrawText(6, 2, 11, 0, SearchPercentText(p, lastBlock));
-  SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+  SetFullScreenViewPort();
   MouseShow();
 }
 
@@ -42,7 +38,7 @@ void DrawLevelBox() {
 
 bool BlockReaches(int32_t level) {
   for (const StereoFrame& f : SampleBlock) {
-    if (Magnitude(f.left) >= level || Magnitude(f.right) >= level) return true;
+    if (SampleMagnitude(f.left) >= level || SampleMagnitude(f.right) >= level) return true;
   }
   return false;
 }
@@ -67,7 +63,7 @@ void SearchMaxPeak() {
     ShowSearchPercent(p, lastBlock);
     ReadBlock(static_cast<int32_t>(p));
     for (const StereoFrame& f : SampleBlock) {
-      int32_t left = Magnitude(f.left), right = Magnitude(f.right);
+      int32_t left = SampleMagnitude(f.left), right = SampleMagnitude(f.right);
       if (left > best) {
         best = left;
         bestBlock = p;

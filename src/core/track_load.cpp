@@ -19,9 +19,7 @@ constexpr uint32_t MaxFrequency = 64000;
 const char* TryEntry(int index) {
   WavKind kind = NotRecognized;
   if (!OpenTrackFile(firstPlaylist.tracks[index].name, kind)) return "Can't open file !!!";
-  if (kind == NotRecognized) return "File not recognized !!!";
-  if (kind == ReadError) return "File read error !!!";
-  return nullptr;
+  return HeaderProblemText(kind);
 }
 
 // The entry was accepted when it entered the list, but its file may have gone or changed
@@ -59,6 +57,12 @@ void StartAtFirstBlock() {
 }
 
 }  // namespace
+
+const char* HeaderProblemText(WavKind kind) {
+  if (kind == NotRecognized) return "File not recognized !!!";
+  if (kind == ReadError) return "File read error !!!";
+  return nullptr;
+}
 
 uint16_t FrequencyOfRate(uint32_t rate) {
   return static_cast<uint16_t>(std::clamp(rate, MinFrequency, MaxFrequency));

@@ -1,5 +1,6 @@
 #include "host/exit.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -10,6 +11,24 @@ namespace {
 
 std::vector<ExitHook> exitHooks;
 void (*graphicsCloser)() = nullptr;
+volatile std::sig_atomic_t stopSignal = 0;
+
+void NoteStopSignal(int signal) { stopSignal = signal; }
+
+// Everything the program must do on its way out, once, however it ends.
+void RunExitHooks() {
+  static bool ran = false;
+  if (ran) return;
+  ran = true;
+  while (!exitHooks.empty()) {
+    ExitHook hook = exitHooks.back();
+    exitHooks.pop_back();
+    hook();
+  }
+  RemovePendingTemporaries();
+  LeaveGraphics();
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -22,17 +41,18 @@ void LeaveGraphics() {
 }
 
 [[noreturn]] void ExitProgram(int status) {
-  static bool exiting = false;
-  if (!exiting) {
-    exiting = true;
-    while (!exitHooks.empty()) {
-      ExitHook hook = exitHooks.back();
-      exitHooks.pop_back();
-      hook();
-    }
-    RemovePendingTemporaries();
-    LeaveGraphics();
-  }
-  std::fflush(stdout);
+  RunExitHooks();
   std::exit(status);
+}
+
+void CatchStopSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, NoteStopSignal);
+}
+
+void CheckStopSignal() {
+  int signal = stopSignal;
+  if (signal == 0) return;
+  RunExitHooks();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
 }

@@ -1,7 +1,6 @@
 #include "host/runtime.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,9 +19,6 @@ namespace {
 
 std::unique_ptr<VideoBackend> backend;
 bool graphicsOpen = false;
-volatile std::sig_atomic_t stopSignal = 0;
-
-void NoteStopSignal(int signal) { stopSignal = signal; }
 
 const char* HostOptionsText =
     "Host options (before the program's own arguments; -- ends them):\n"
@@ -128,9 +124,7 @@ std::vector<std::string> HostStartup(int argc, char** argv, const char* programN
     ApplyOption(programName, option);
   }
   for (; i < argc; ++i) arguments.emplace_back(argv[i]);
-  // Ctrl-C and friends end the program at its next look at the input, through the exit
-  // hooks, so that no temporary file or unfinished capture is left behind.
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, NoteStopSignal);
+  CatchStopSignals();  // checked at every look at the input
   if (!hostOptions.script.empty()) {
     std::string error;
     if (!LoadScript(hostOptions.script, error)) OptionError(programName, error);
@@ -165,10 +159,6 @@ const char* HeadlessHint() {
   return "No display could be opened. KORA runs without one from an input script:\n"
          "  kora --video=none --clock=virtual --script=FILE ARGS   (see README and kora --help)\n"
          "or on a virtual display: xvfb-run ./run.sh ARGS";
-}
-
-void CheckStopSignal() {
-  if (stopSignal != 0) ExitProgram(128 + stopSignal);
 }
 
 void PresentScreen(bool force) {

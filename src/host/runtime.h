@@ -30,9 +30,6 @@ bool GraphicsOpen();
 // The line printed after a graphics failure, telling how to run without a display.
 const char* HeadlessHint();
 
-// Ends the program if a stop signal (Ctrl-C, SIGTERM, SIGHUP) has arrived.
-void CheckStopSignal();
-
 // Shows the framebuffer: throttled to 60 frames a second unless forced.
 void PresentScreen(bool force);
 

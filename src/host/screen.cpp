@@ -211,6 +211,8 @@ void SetViewPort(int left, int top, int right, int bottom, bool clip) {
   state.clipBox = clip ? Intersect(state.viewPort, FullScreen) : FullScreen;
 }
 
+void SetFullScreenViewPort() { SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true); }
+
 void PutPixel(int x, int y, int colour) {
   PlotAbs(AbsX(x), AbsY(y), colour & MaxColour);
   Changed();

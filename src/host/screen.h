@@ -31,6 +31,7 @@ void SetFillPattern(const uint8_t pattern[8], int colour);  // selects FillStyle
 // The viewport: drawing coordinates are relative to its top left; with clipping on nothing
 // is drawn outside it. The full screen with clipping is the start state.
 void SetViewPort(int left, int top, int right, int bottom, bool clip);
+void SetFullScreenViewPort();  // the start state: the whole screen, clipped
 
 // Primitives. Coordinates are relative to the viewport.
 void PutPixel(int x, int y, int colour);

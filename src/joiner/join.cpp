@@ -2,13 +2,12 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 #include "host/console.h"
 #include "host/files.h"
-#include "host/runtime.h"
+#include "host/exit.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -25,20 +24,6 @@ uint64_t copiedBytes = 0;
 size_t shownPercentLength = 0;  // 0 until the first figure stands behind "... "
 
 std::array<uint8_t, JoinBlockBytes> copyBuffer;
-
-volatile std::sig_atomic_t interruptSignal = 0;
-
-void NoteInterrupt(int signal) { interruptSignal = signal; }
-
-// Ends the program the way the signal would have, minus the partial output.
-void StopIfInterrupted() {
-  int signal = interruptSignal;
-  if (signal == 0) return;
-  RemovePendingTemporaries();
-  std::fflush(stdout);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
 
 [[noreturn]] void StopWithError(const char* message) {
   ConsoleWrite("\n");
@@ -71,7 +56,7 @@ void OpenSource(DosFile& file, const std::string& name, uint64_t& size) {
 void CopyData(DosFile& source, uint64_t size, ReplacingFile& output) {
   uint64_t position = source.Position();
   while (position < size) {
-    StopIfInterrupted();
+    CheckStopSignal();
     size_t got = 0;
     if (!source.TryRead(copyBuffer.data(), copyBuffer.size(), got)) StopWithError(ReadSourceError);
     if (got == 0) break;  // the file shrank under us
@@ -83,12 +68,6 @@ void CopyData(DosFile& source, uint64_t size, ReplacingFile& output) {
 }
 
 }  // namespace
-
-void CatchJoinInterrupts() {
-  std::signal(SIGINT, NoteInterrupt);
-  std::signal(SIGTERM, NoteInterrupt);
-  std::signal(SIGHUP, NoteInterrupt);
-}
 
 void JoinWavFiles(const std::string& firstName, const std::string& secondName,
                   const std::string& outputName) {
@@ -124,12 +103,13 @@ void JoinWavFiles(const std::string& firstName, const std::string& secondName,
   first.Close();
   second.Seek(WavHeaderBytes);  // its own header is skipped, whatever it holds
   CopyData(second, secondSize, output);
-  StopIfInterrupted();
+  CheckStopSignal();
   ShowPercent("100.00%", 7);
   second.Close();
 
-  // An input that grew while we read it could still have pushed the sizes past 32 bits.
-  if (output.Written() > MaxWavFileBytes || !WriteFinalWavHeader(output, header) || !output.Commit()) {
+  // An input that grew while we read it could still have pushed the sizes past 32 bits;
+  // the header writer refuses that.
+  if (!WriteFinalWavHeader(output, header) || !output.Commit()) {
     StopWithError(WriteDestinationError);
   }
 }

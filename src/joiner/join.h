@@ -5,15 +5,9 @@
 #include <string>
 
 constexpr size_t JoinBlockBytes = 16384;
-// The size fields are 32 bits, and no DOS file could grow past them either.
-constexpr uint64_t MaxWavFileBytes = UINT32_MAX;
 
 // Joins the two inputs into the output with the percentage running on the console. An
 // error writes its message and ends the program with status 1; the output is then left
 // as it was before (a partial result never replaces it).
 void JoinWavFiles(const std::string& firstName, const std::string& secondName,
                   const std::string& outputName);
-
-// Stops the join at the next block when a signal asks the program to end, so that the
-// partial result is removed before the program goes.
-void CatchJoinInterrupts();

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "host/console.h"
-#include "host/runtime.h"
+#include "host/exit.h"
 #include "joiner/join.h"
 
 namespace {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     ShowUsage();
     ExitProgram(ExitUsage);
   }
-  CatchJoinInterrupts();
+  CatchStopSignals();  // a stopped join removes its partial output
   JoinWavFiles(arguments[0], arguments[1], arguments[2]);
   ExitProgram(0);
 }

@@ -21,6 +21,9 @@ struct StereoFrame {
   int16_t left = 0;
   int16_t right = 0;
 };
+// |s| without overflow: -32768 gives 32768.
+inline int32_t SampleMagnitude(int16_t s) { return s < 0 ? -static_cast<int32_t>(s) : s; }
+
 // The block last read by ReadBlock.
 extern StereoFrame SampleBlock[BlockFrames];
 

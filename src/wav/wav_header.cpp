@@ -40,6 +40,7 @@ WavKind CheckWavHeader(DosFile& file) {
 
 bool WriteFinalWavHeader(ReplacingFile& out, WavHeader header) {
   uint64_t size = out.Written();
+  if (size > MaxWavFileBytes) return false;
   header.SetRiffSize(static_cast<uint32_t>(size - 8));
   header.SetDataSize(static_cast<uint32_t>(size - WavHeaderBytes));
   return out.WriteAt(0, header.bytes.data(), WavHeaderBytes);

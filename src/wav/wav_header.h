@@ -8,6 +8,8 @@ class DosFile;
 class ReplacingFile;
 
 constexpr int WavHeaderBytes = 44;
+// The size fields are 32 bits: no longer file can be described.
+constexpr uint64_t MaxWavFileBytes = UINT32_MAX;
 
 // The header exactly as it stands in the file, with the fields at their offsets.
 struct WavHeader {
@@ -74,6 +76,7 @@ WavKind ClassifyWavHeader(const WavHeader& header);
 // and returns the kind.
 WavKind CheckWavHeader(DosFile& file);
 
-// The last step of both writers: sets RIFF size and data size from the file's final size
-// and writes the header over the placeholder at the start of the file.
+// The last step of every writer: sets RIFF size and data size from the file's final size
+// and writes the header over the placeholder at the start of the file. False when the
+// file is longer than the header can describe, or the write fails.
 bool WriteFinalWavHeader(ReplacingFile& out, WavHeader header);
