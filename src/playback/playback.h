@@ -1,0 +1,40 @@
+// Real-time playback of the current track through the card: the effects engine fills the
+// card's memory one half at a time while fourteen looping voices play it, and the control
+// panel is polled while the loop waits and while it fills. One Playback plays one track;
+// it owns its engine and its panel.
+#pragma once
+#include <cstdint>
+
+#include "effects/engine.h"
+#include "panel/panel.h"
+
+class Playback {
+ public:
+  Playback(PanelMemory& panelMemory, const EngineMemory& engineMemory, const PanelTrackHooks& hooks);
+
+  // Plays from the track file's read position. True when the track's data ended; false
+  // when the panel stopped it or there is no card (the driver's text is shown then).
+  bool PlayTrack();
+  // Four blocks of the engine into half 0 or 1 of both channel areas of the card's memory;
+  // the source bytes read for them.
+  uint32_t StreamHalf(int half, LoadMode mode);
+
+  Panel& ThePanel() { return panel; }
+  EffectsEngine& Engine() { return engine; }
+
+ private:
+  bool VoiceZeroIn(int half);
+  void WaitForHalf(int half);
+  void StartVoices();
+  void ShowIdleCount();
+  void ShowSlowWarning();
+  void ShowPlayingLabel();
+  void PlayOut();
+
+  EffectsEngine engine;
+  Panel panel;
+  PanelMemory& memory;
+  uint8_t fillHalf = 0;
+  uint16_t idleCount = 0;
+  uint8_t playingLabelCount = 0;
+};
