@@ -3,6 +3,7 @@
 #include "config/config_file.h"
 #include "core/help.h"
 #include "core/main_view.h"
+#include "core/player.h"
 #include "core/search.h"
 #include "core/track_load.h"
 #include "host/input.h"
@@ -180,8 +181,7 @@ void RunAction(const LoopInput& in) {
       if (Zoom >= 2) Zoom = static_cast<uint16_t>(Zoom / 2);
       Draw();
       break;
-    // Enter and PLAY start playback through the first playlist once the player exists.
-    case KeyEnter:
+    case KeyEnter: PlayFromMainView(); break;
     default: break;
   }
 }

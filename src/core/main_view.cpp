@@ -8,6 +8,7 @@
 #include "core/main_loop.h"
 #include "core/search.h"
 #include "host/screen.h"
+#include "panel/panel.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
@@ -186,6 +187,6 @@ void MainScreen() {
     DrawBox(ButtonLeft, ButtonTop + ButtonPitch * k, 80, 12, 0, 15, 14);
     DrawText(581, 163 + ButtonPitch * k, 2, 1, ButtonLabels[k]);
   }
-  // The " Idx " box and the level meters' frame are the panel's own drawing.
+  DrawLevelScale();
   MouseShow();
 }

@@ -32,8 +32,7 @@ constexpr int ExitAfterError = 1;
 // Values the main view, the panel and playback start the run with.
 void SetStartValues() {
   ShowTitles = 1;
-  // With the panel and playback: levelLeft = levelRight = 0; buttonHeld = false;
-  // slowWarningShown = false; cursorShown = true; panelPaused = false.
+  // The panel and the playback start from their own objects' values (core/player.cpp).
 }
 
 [[noreturn]] void EndKora() {
@@ -70,10 +69,8 @@ void RunKora(const std::vector<std::string>& args) {
   AllocateRenderBuffer();
   LoadConfig();
   LoadCommandLine(args);
-  // With the panel screen: BuildNeedleTable();
   // With the equaliser: DesignBand(b) for b = 1..6.
   AllocateSampleRing();
-  // With the panel and the engine: panelPage = 2; BuildPanelItems(); nextBuffer = 1;
   CurrentTrack.index = 1;
   Zoom = 1;
   MainScreen();

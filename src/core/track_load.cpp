@@ -82,9 +82,9 @@ void SwitchTrack(int8_t step) {
   CurrentTrack.index = static_cast<uint8_t>(std::clamp<int>(index, 1, std::max<int>(firstPlaylist.count, 1)));
   OpenCurrentEntry();
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  // With the panel: ApplyFrequency(); DrawItem(3);
   DesignBands();
   ShowTrackInfo();
   StartAtFirstBlock();
-  // With the panel and playback: BuildPanelScreen(); playingLabelCount = 1;
+  // The playing panel goes on: the card to the new FR, the engine to the new track, the
+  // panel screen anew (Panel::SwitchTrack).
 }

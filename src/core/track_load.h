@@ -8,7 +8,8 @@
 // whose file is gone or no longer accepted is reported in a message box and the next entry
 // that opens takes its place; with none left the program ends.
 void LoadTrack(bool redraw);
-// The track change while playing: index + step, kept within 1..count.
+// The track change while playing: index + step, kept within 1..count; the panel does the
+// rest of the switch.
 void SwitchTrack(int8_t step);
 
 // The message for a header that is not accepted ("File not recognized !!!" or "File read

@@ -64,15 +64,29 @@ uint32_t Playback::StreamHalf(int half, LoadMode mode) {
   return total;
 }
 
-bool Playback::VoiceZeroIn(int half) {
-  uint32_t position = Gf1GetPosition(0);
+// Where the voice furthest behind voice 0 reads: voice 0's position less the largest start
+// delay, around the left area's ring.
+uint32_t Playback::LaggingPosition() {
+  constexpr int32_t BytesPerMs = 88;  // 44 samples of 16 bits
+  uint16_t lag = 0;
+  for (const VoiceSetting& v : Settings.V) {
+    if (v.del <= LongestStartDelayMs) lag = std::max(lag, v.del);
+  }
+  int32_t position = static_cast<int32_t>(Gf1GetPosition(0)) - lag * BytesPerMs;
+  return static_cast<uint32_t>(position < 0 ? position + 2 * static_cast<int32_t>(HalfBytes) : position);
+}
+
+bool Playback::VoicesIn(int half) {
+  uint32_t position = LaggingPosition();
   return half == 0 ? position <= HalfBytes : position >= HalfBytes;
 }
 
-// Waits while voice 0 still plays the half, polling the panel every millisecond. While the
-// voices stand paused a stop ends the wait, so Esc works during a pause too.
+// Waits while the voices still play the half, polling the panel every millisecond. The
+// half is free once the most delayed voice has left it, so that no voice hears a half
+// refilled under it. While the voices stand paused a stop ends the wait, so Esc works
+// during a pause too.
 void Playback::WaitForHalf(int half) {
-  while (VoiceZeroIn(half) && !(panel.Paused() && panel.stopRequest)) {
+  while (VoicesIn(half) && !(panel.Paused() && panel.stopRequest)) {
     panel.Poll();
     Delay(1);
     ++idleCount;
@@ -137,19 +151,9 @@ void Playback::ShowPlayingLabel() {
   MouseShow();
 }
 
-// The half voice 0 plays when the data ran out holds the track's last audio: it plays to
-// its end, and the delayed voices play their copies of it, before the voices stop.
-void Playback::PlayOut() {
-  WaitForHalf(fillHalf);
-  uint16_t longest = 0;
-  for (const VoiceSetting& v : Settings.V) {
-    if (v.del <= LongestStartDelayMs) longest = std::max(longest, v.del);
-  }
-  for (int ms = 0; ms < longest && !panel.stopRequest; ++ms) {
-    panel.Poll();
-    Delay(1);
-  }
-}
+// The half the voices play when the data ran out holds the track's last audio: every voice
+// plays it to its end before the voices stop.
+void Playback::PlayOut() { WaitForHalf(fillHalf); }
 
 bool Playback::PlayTrack() {
   if (gf1Status != 0) {

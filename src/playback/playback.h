@@ -23,7 +23,8 @@ class Playback {
   EffectsEngine& Engine() { return engine; }
 
  private:
-  bool VoiceZeroIn(int half);
+  uint32_t LaggingPosition();
+  bool VoicesIn(int half);
   void WaitForHalf(int half);
   void StartVoices();
   void ShowIdleCount();
