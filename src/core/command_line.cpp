@@ -7,6 +7,7 @@
 #include "core/track_time.h"
 #include "core/upper_case.h"
 #include "host/files.h"
+#include "host/keys.h"
 #include "host/runtime.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
@@ -49,7 +50,7 @@ void LoadCommandLine(const std::vector<std::string>& args) {
   ListFileName.clear();
   SecondListFileName.clear();
   secondPlaylist.count = 0;
-  PendingKey = PendingKeyRecord {true, 1};
+  PendingKey = PendingKeyRecord {true, StartKey};
   if (args[0].empty() || args[0][0] != '@') {
     LoadSingleFile(args[0]);
   } else {
@@ -57,6 +58,6 @@ void LoadCommandLine(const std::vector<std::string>& args) {
   }
   if (args.size() == 2) {
     if (UpperCaseText(args[1]) != "/PG") ShowUsage();
-    PendingKey.code = 13;
+    PendingKey.code = Key::Enter;
   }
 }

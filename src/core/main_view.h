@@ -30,10 +30,21 @@ void ShowTrackInfo();
 void DrawTitleBar();
 void DrawInfoBox(TrackTime time, std::string_view totalTime, int count, int index);
 
-// The buttons beside the view, top to bottom, 14 pixels apart.
+// The buttons beside the view, top to bottom: PLAY, LIST, HELP, EXIT, each a raised box
+// 14 pixels below the one before. A click counts from one pixel inside the left edge to
+// three short of the right one, and down to the pitch's gap under EXIT; the button is
+// (y - ButtonTop) div ButtonPitch.
+constexpr int ButtonCount = 4;
 constexpr int ButtonLeft = 555;
 constexpr int ButtonTop = 160;
+constexpr int ButtonWidth = 80;
+constexpr int ButtonHeight = 12;
 constexpr int ButtonPitch = 14;
+constexpr int ButtonLabelX = 581;  // the labels' x, 3 pixels below each box's top
+constexpr int ButtonClickLeft = ButtonLeft + 1;
+constexpr int ButtonClickRight = ButtonLeft + ButtonWidth - 3;
+constexpr int ButtonClickTop = ButtonTop;
+constexpr int ButtonClickBottom = ButtonTop + ButtonCount * ButtonPitch - 1;
 
 // The screen's texts with their formats, for anything that checks them.
 std::string ScaleLabel(int line, uint16_t zoom);  // line -4..4

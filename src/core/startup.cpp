@@ -13,7 +13,7 @@
 #include "ui/toolkit.h"
 #include "wav/track.h"
 
-// Start-up sets it (code 1, or 13 with "/pg"); the main loop takes it as its first key.
+// Start-up sets it (StartKey, or Enter with "/pg"); the main loop takes it as its first key.
 PendingKeyRecord PendingKey;
 
 const char* const KoraUsage =

@@ -138,8 +138,9 @@ class WindowBackend final : public VideoBackend {
     }
     std::vector<uint8_t> codes = BiosCodesForKey(key.sym, key.mod);
     for (uint8_t code : codes) PushKey(code);
-    // A combination with Ctrl or Alt must not also arrive as its letter.
-    if (!codes.empty() && (key.mod & (KMOD_CTRL | KMOD_ALT))) suppressText = true;
+    // A combination with Ctrl or Alt must not also arrive as its letter, nor a keypad key
+    // as its digit.
+    if (!codes.empty() && ((key.mod & (KMOD_CTRL | KMOD_ALT)) || IsKeypadKey(key.sym))) suppressText = true;
   }
 
   void ForceRedraw() {

@@ -50,7 +50,7 @@ bool ShowsText(int x, int y, int colour, bool shadow, const std::string& text, i
   SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
   SetFillStyle(FillStyle::Solid, background);
   Bar(left, top, right, bottom);
-  DrawText(x, y, colour, shadow ? 1 : 0, text);
+  DrawText(x, y, colour, shadow ? WithShadow : NoShadow, text);
   bool same = true;
   for (int py = std::max(top, 0); py <= std::min(bottom, ScreenHeight - 1) && same; ++py) {
     for (int px = left; px <= std::min(right, ScreenWidth - 1); ++px) {

@@ -34,7 +34,7 @@ bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, cons
   ResetScreen();
   SetFillStyle(FillStyle::Solid, background);
   Bar(x, top, right, bottom);
-  DrawText(x, y, colour, shadow ? 1 : 0, text);
+  DrawText(x, y, colour, shadow ? WithShadow : NoShadow, text);
   for (int py = top; py <= bottom; ++py) {
     for (int px = x; px <= right; ++px) {
       if (shot.At(px, py) != screenPixels[py * ScreenWidth + px]) return false;
