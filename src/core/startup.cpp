@@ -69,8 +69,10 @@ void RunKora(const std::vector<std::string>& args) {
   AllocateRenderBuffer();
   LoadConfig();
   LoadCommandLine(args);
-  // With the equaliser: DesignBand(b) for b = 1..6.
   AllocateSampleRing();
+  // The engine starts with nextBuffer 1, builds the flanger table from the settings just
+  // read and designs the six bands.
+  CreateProgramEngine();
   CurrentTrack.index = 1;
   Zoom = 1;
   MainScreen();

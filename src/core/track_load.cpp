@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "core/main_view.h"
+#include "core/memory_blocks.h"
 #include "core/search.h"
 #include "core/message_box.h"
 #include "core/startup.h"
@@ -45,9 +46,12 @@ void OpenCurrentEntry() {
   FailureExit("Can't recognize or open any file from playlist !!!");
 }
 
-// The equaliser's design depends on the track's rate.
-void DesignBands() {
-  // With the equaliser: DesignBand(b) for b = 1..6.
+// The engine reads the new track, and the equaliser's design depends on its rate.
+void PointEngineAtTrack() {
+  EffectsEngine* engine = ProgramEngine();
+  if (!engine) return;
+  engine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
+  engine->DesignAllBands();
 }
 
 void StartAtFirstBlock() {
@@ -71,7 +75,7 @@ uint16_t FrequencyOfRate(uint32_t rate) {
 void LoadTrack(bool redraw) {
   OpenCurrentEntry();
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  DesignBands();
+  PointEngineAtTrack();
   StartAtFirstBlock();
   if (redraw) DrawWaveView(Zoom);
   ShowTrackInfo();
@@ -82,7 +86,7 @@ void SwitchTrack(int8_t step) {
   CurrentTrack.index = static_cast<uint8_t>(std::clamp<int>(index, 1, std::max<int>(firstPlaylist.count, 1)));
   OpenCurrentEntry();
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  DesignBands();
+  PointEngineAtTrack();
   ShowTrackInfo();
   StartAtFirstBlock();
   // The playing panel goes on: the card to the new FR, the engine to the new track, the

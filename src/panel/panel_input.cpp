@@ -74,13 +74,13 @@ void Panel::SeekBack() {
 }
 
 void Panel::SwitchTrack(int8_t step) {
+  // The track handling opens the new track and points the engine at it, with the bands
+  // designed for its rate.
   if (hooks.switchTrack) hooks.switchTrack(step);
   // The new track plays from its first sample.
   SetReadPosition(WavHeaderBytes);
-  engine.SetSource({&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
   ApplyFrequency();
   DrawItem(ItemNo::Frequency);
-  engine.DesignAllBands();
   BuildPanelScreen();
   trackSwitched = true;
 }

@@ -33,10 +33,12 @@ uint16_t VoiceVolume(int v) {
 
 }  // namespace
 
-Playback::Playback(PanelMemory& panelMemory, const EngineMemory& engineMemory, const PanelTrackHooks& hooks)
-    : engine(Settings, engineMemory), panel(panelMemory, engine, hooks), memory(panelMemory) {
+Playback::Playback(PanelMemory& panelMemory, EffectsEngine& engine, const PanelTrackHooks& hooks)
+    : engine(engine), panel(panelMemory, engine, hooks), memory(panelMemory) {
   engine.pollHook = [this] { panel.Poll(); };
 }
+
+Playback::~Playback() { engine.pollHook = nullptr; }
 
 uint32_t Playback::StreamHalf(int half, LoadMode mode) {
   uint32_t total = 0;
@@ -160,9 +162,6 @@ bool Playback::PlayTrack() {
     MessageBox(Gf1StatusText(gf1Status));
     return false;
   }
-  engine.SetSource({&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
-  engine.DesignAllBands();
-  engine.BuildFlangerTable();
   engine.Reset();
   panel.BuildPanelScreen();
   MouseHide();

@@ -1,7 +1,7 @@
 // Real-time playback of the current track through the card: the effects engine fills the
 // card's memory one half at a time while fourteen looping voices play it, and the control
-// panel is polled while the loop waits and while it fills. One Playback plays one track;
-// it owns its engine and its panel.
+// panel is polled while the loop waits and while it fills. One Playback plays one track
+// through the program's engine and owns its panel.
 #pragma once
 #include <cstdint>
 
@@ -10,7 +10,8 @@
 
 class Playback {
  public:
-  Playback(PanelMemory& panelMemory, const EngineMemory& engineMemory, const PanelTrackHooks& hooks);
+  // The engine reads the current track (its source is set when a track is loaded).
+  Playback(PanelMemory& panelMemory, EffectsEngine& engine, const PanelTrackHooks& hooks);
 
   // Plays from the track file's read position. True when the track's data ended; false
   // when the panel stopped it or there is no card (the driver's text is shown then).
@@ -18,6 +19,10 @@ class Playback {
   // Four blocks of the engine into half 0 or 1 of both channel areas of the card's memory;
   // the source bytes read for them.
   uint32_t StreamHalf(int half, LoadMode mode);
+
+  ~Playback();
+  Playback(const Playback&) = delete;
+  Playback& operator=(const Playback&) = delete;
 
   Panel& ThePanel() { return panel; }
   EffectsEngine& Engine() { return engine; }
@@ -32,7 +37,7 @@ class Playback {
   void ShowPlayingLabel();
   void PlayOut();
 
-  EffectsEngine engine;
+  EffectsEngine& engine;
   Panel panel;
   PanelMemory& memory;
   uint8_t fillHalf = 0;

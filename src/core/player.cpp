@@ -1,0 +1,53 @@
+#include "core/player.h"
+
+#include <memory>
+
+#include "core/main_view.h"
+#include "core/memory_blocks.h"
+#include "core/track_load.h"
+#include "host/screen.h"
+#include "playback/playback.h"
+#include "playlist/playlist.h"
+#include "ui/toolkit.h"
+#include "wav/track.h"
+
+namespace {
+
+PanelMemory panelMemory;
+
+PanelTrackHooks TrackHooks() {
+  PanelTrackHooks hooks;
+  hooks.showTrackInfo = ShowTrackInfo;
+  hooks.switchTrack = SwitchTrack;
+  hooks.timeBefore = [] { return TimeBefore; };
+  hooks.timeAfter = [] { return TimeAfter; };
+  return hooks;
+}
+
+// Playback starts at the block the view shows.
+void SeekToCursor() {
+  if (!CurrentTrack.file.IsOpen()) return;
+  CurrentTrack.file.Seek(WavHeaderBytes + uint64_t {static_cast<uint32_t>(CurrentTrack.position)} * CurrentTrack.info.blockBytes);
+}
+
+}  // namespace
+
+void PlayFromMainView() {
+  MouseHide();
+  ClearDevice();
+  MouseShow();
+  ShowTrackInfo();
+  for (;;) {
+    SeekToCursor();
+    auto playback = std::make_unique<Playback>(panelMemory, *ProgramEngine(), TrackHooks());
+    bool ended = playback->PlayTrack();
+    playback.reset();
+    ReadBlock(CurrentTrack.position);
+    if (!ended) break;
+    CurrentTrack.index = static_cast<uint8_t>(CurrentTrack.index < firstPlaylist.count ? CurrentTrack.index + 1 : 1);
+    CurrentTrack.file.Close();
+    LoadTrack(false);
+  }
+  MainScreen();
+  DrawWaveView(Zoom);
+}
