@@ -87,8 +87,8 @@ bool Playback::VoicesIn(int half) {
 // half is free once the most delayed voice has left it, so that no voice hears a half
 // refilled under it. While the voices stand paused a stop ends the wait, so Esc works
 // during a pause too.
-void Playback::WaitForHalf(int half) {
-  while (VoicesIn(half) && !(panel.Paused() && panel.stopRequest)) {
+void Playback::WaitForHalf(int half, bool stopEndsWait) {
+  while (VoicesIn(half) && !(panel.stopRequest && (stopEndsWait || panel.Paused()))) {
     panel.Poll();
     Delay(1);
     ++idleCount;
@@ -155,7 +155,7 @@ void Playback::ShowPlayingLabel() {
 
 // The half the voices play when the data ran out holds the track's last audio: every voice
 // plays it to its end before the voices stop.
-void Playback::PlayOut() { WaitForHalf(fillHalf); }
+void Playback::PlayOut() { WaitForHalf(fillHalf, true); }
 
 bool Playback::PlayTrack() {
   if (gf1Status != 0) {
@@ -183,7 +183,7 @@ bool Playback::PlayTrack() {
   bool ended = false;
   do {
     idleCount = 0;
-    WaitForHalf(fillHalf == 0 ? 0 : 1);
+    WaitForHalf(fillHalf, false);
     ShowIdleCount();
     ShowSlowWarning();
     ShowPlayingLabel();
@@ -203,5 +203,6 @@ bool Playback::PlayTrack() {
   DrawLevelBar(LeftBarX, BarMeterY, -1);
   DrawLevelBar(RightBarX, BarMeterY, -1);
   MouseShow();
-  return ended;
+  // A stop asked for while the last audio played out still ends the playlist's run.
+  return ended && !panel.stopRequest;
 }

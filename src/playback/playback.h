@@ -30,7 +30,7 @@ class Playback {
  private:
   uint32_t LaggingPosition();
   bool VoicesIn(int half);
-  void WaitForHalf(int half);
+  void WaitForHalf(int half, bool stopEndsWait);
   void StartVoices();
   void ShowIdleCount();
   void ShowSlowWarning();
