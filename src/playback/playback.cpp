@@ -69,12 +69,14 @@ uint32_t Playback::StreamHalf(int half, LoadMode mode) {
 // Where the voice furthest behind voice 0 reads: voice 0's position less the largest start
 // delay, around the left area's ring.
 uint32_t Playback::LaggingPosition() {
-  constexpr int32_t BytesPerMs = 88;  // 44 samples of 16 bits
   uint16_t lag = 0;
   for (const VoiceSetting& v : Settings.V) {
     if (v.del <= LongestStartDelayMs) lag = std::max(lag, v.del);
   }
-  int32_t position = static_cast<int32_t>(Gf1GetPosition(0)) - lag * BytesPerMs;
+  // The voice started lag ms after voice 0: 44.1 samples a millisecond, rounded up, and the
+  // neighbour sample its interpolation reads.
+  int32_t lagSamples = (lag * 441 + 9) / 10 + 1;
+  int32_t position = static_cast<int32_t>(Gf1GetPosition(0)) - 2 * lagSamples;
   return static_cast<uint32_t>(position < 0 ? position + 2 * static_cast<int32_t>(HalfBytes) : position);
 }
 
