@@ -33,6 +33,7 @@ void SeekToCursor() {
 }  // namespace
 
 void PlayFromMainView() {
+  if (!ProgramEngine()) return;  // start-up creates it before the main loop runs
   MouseHide();
   ClearDevice();
   MouseShow();
