@@ -19,6 +19,7 @@ namespace {
 
 constexpr int NeedleLength = 30;
 constexpr int LowestLevel = -1, HighestLevel = 128;
+constexpr int MaxIteration = 255;  // VI is a byte; its item keeps it within 0..200
 
 // Levels -1..128 at [level + 1]: level 0 points 27 degrees above the left horizontal,
 // level 63 straight up, 126..128 27 degrees above the right horizontal.
@@ -49,10 +50,11 @@ int ByteLevel(uint8_t byte) { return byte < 128 ? byte : 256 - byte; }
 // or the current one alone with VI below 2.
 uint8_t LoudestByte(uint32_t a, int vi) {
   if (vi < 2) return Gf1Peek(a);
+  uint8_t bytes[MaxIteration];
+  Gf1PeekMany(a + 4, 4, vi, bytes);
   uint8_t loudest = 0;
-  for (int i = 1; i <= vi; ++i) {
-    uint8_t byte = Gf1Peek(a + 4 * static_cast<uint32_t>(i));
-    if (std::abs(byte - 128) <= std::abs(loudest - 128)) loudest = byte;
+  for (int i = 0; i < vi; ++i) {
+    if (std::abs(bytes[i] - 128) <= std::abs(loudest - 128)) loudest = bytes[i];
   }
   return loudest;
 }

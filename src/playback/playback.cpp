@@ -55,10 +55,7 @@ uint32_t Playback::StreamHalf(int half, LoadMode mode) {
         panel.Poll();
         writer.Resume();
         engine.FinishSamples(channel, first, PollEverySamples, samples, 1);
-        for (int16_t s : samples) {
-          writer.Put(static_cast<uint8_t>(s));
-          writer.Put(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
-        }
+        writer.PutSamples(samples, PollEverySamples);
       }
     }
     offset += BlockBytesInHalf;
