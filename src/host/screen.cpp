@@ -90,6 +90,14 @@ uint8_t FillColourAt(int64_t x, int64_t y) {
 // Fills an absolute rectangle (already ordered) with the fill style, within the clip box.
 void FillBoxAbs(const Box& box) {
   Box area = Intersect(box, state.clipBox);
+  if (area.Empty()) return;
+  if (state.fillStyle != FillStyle::User) {
+    uint8_t colour = FillColourAt(area.left, area.top);  // one colour for the whole box
+    for (int64_t y = area.top; y <= area.bottom; ++y) {
+      std::memset(&screenPixels[y * ScreenWidth + area.left], colour, static_cast<size_t>(area.right - area.left + 1));
+    }
+    return;
+  }
   for (int64_t y = area.top; y <= area.bottom; ++y) {
     for (int64_t x = area.left; x <= area.right; ++x) {
       screenPixels[y * ScreenWidth + x] = FillColourAt(x, y);
@@ -119,13 +127,15 @@ void LineAbs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, LineSty
   int64_t last = majorStep > 0 ? high - major1 : major1 - low;
   first = std::max<int64_t>(first, 0);
   last = std::min(last, majorSpan);
+  // Spans of on-screen sizes keep the products well inside 64 bits.
+  constexpr int64_t NarrowSpan = int64_t {1} << 30;
+  const bool narrow = majorSpan < NarrowSpan && minorSpan < NarrowSpan;
   for (int64_t k = first; k <= last; ++k) {
     if (!PatternAllows(style, k)) continue;
-    // 128 bits: the spans of far-off end points can exceed 32 bits each.
-    int64_t offset = majorSpan == 0
-                         ? 0
-                         : static_cast<int64_t>((__int128{2} * k * minorSpan + majorSpan) /
-                                                (__int128{2} * majorSpan));
+    int64_t offset = majorSpan == 0 ? 0
+                     : narrow ? (2 * k * minorSpan + majorSpan) / (2 * majorSpan)
+                              // 128 bits: the spans of far-off end points can exceed 32 bits each.
+                              : static_cast<int64_t>((__int128{2} * k * minorSpan + majorSpan) / (__int128{2} * majorSpan));
     int64_t major = major1 + majorStep * k, minor = minor1 + minorStep * offset;
     if (xMajor) {
       PlotAbs(major, minor, colour);
@@ -179,7 +189,24 @@ Sector MakeSector(int startAngle, int endAngle) {
   return {static_cast<double>(start), static_cast<double>(sweep)};
 }
 
-void Changed() { ++screenGeneration; }
+// What changed since the presenter last looked, in tiles.
+constexpr int TileSize = 16;
+constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
+bool changedTiles[TileRows][TileColumns];
+
+void Changed(const Box& box) {
+  ++screenGeneration;
+  Box area = Intersect(box, FullScreen);
+  if (area.Empty()) return;
+  for (int64_t row = area.top / TileSize; row <= area.bottom / TileSize; ++row) {
+    for (int64_t column = area.left / TileSize; column <= area.right / TileSize; ++column) {
+      changedTiles[row][column] = true;
+    }
+  }
+}
+
+// The box a shape drawn around an absolute centre can reach.
+Box AroundCentre(int64_t cx, int64_t cy, int64_t radius) { return {cx - radius, cy - radius, cx + radius, cy + radius}; }
 
 }  // namespace
 
@@ -187,7 +214,7 @@ void SetPaletteColor(int colour, int red, int green, int blue) {
   if (colour < 0 || colour > MaxColour) return;
   screenPalette[colour] = {static_cast<uint8_t>(red & 63), static_cast<uint8_t>(green & 63),
                            static_cast<uint8_t>(blue & 63)};
-  Changed();
+  Changed(FullScreen);  // every pixel of the colour looks different
 }
 
 void SetColor(int colour) { state.colour = colour & MaxColour; }
@@ -214,8 +241,9 @@ void SetViewPort(int left, int top, int right, int bottom, bool clip) {
 void SetFullScreenViewPort() { SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true); }
 
 void PutPixel(int x, int y, int colour) {
-  PlotAbs(AbsX(x), AbsY(y), colour & MaxColour);
-  Changed();
+  int64_t ax = AbsX(x), ay = AbsY(y);
+  PlotAbs(ax, ay, colour & MaxColour);
+  Changed(Intersect({ax, ay, ax, ay}, state.clipBox));
 }
 
 int GetPixel(int x, int y) {
@@ -225,8 +253,9 @@ int GetPixel(int x, int y) {
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-  LineAbs(AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), state.colour, state.lineStyle);
-  Changed();
+  int64_t ax1 = AbsX(x1), ay1 = AbsY(y1), ax2 = AbsX(x2), ay2 = AbsY(y2);
+  LineAbs(ax1, ay1, ax2, ay2, state.colour, state.lineStyle);
+  Changed(Intersect({std::min(ax1, ax2), std::min(ay1, ay2), std::max(ax1, ax2), std::max(ay1, ay2)}, state.clipBox));
 }
 
 void Rectangle(int left, int top, int right, int bottom) {
@@ -240,7 +269,7 @@ void Bar(int left, int top, int right, int bottom) {
   Box box{AbsX(std::min(left, right)), AbsY(std::min(top, bottom)), AbsX(std::max(left, right)),
           AbsY(std::max(top, bottom))};
   FillBoxAbs(box);
-  Changed();
+  Changed(Intersect(box, state.clipBox));
 }
 
 void Circle(int x, int y, int radius) {
@@ -248,7 +277,7 @@ void Circle(int x, int y, int radius) {
   int64_t cx = AbsX(x), cy = AbsY(y);
   if (CircleOutsideClip(cx, cy, radius)) return;
   ForCirclePoints(radius, [&](int64_t dx, int64_t dy) { PlotAbs(cx + dx, cy + dy, state.colour); });
-  Changed();
+  Changed(Intersect(AroundCentre(cx, cy, radius), state.clipBox));
 }
 
 void PieSlice(int x, int y, int startAngle, int endAngle, int radius) {
@@ -278,7 +307,7 @@ void PieSlice(int x, int y, int startAngle, int endAngle, int radius) {
       LineAbs(cx, cy, ex, ey, state.colour, state.lineStyle);
     }
   }
-  Changed();
+  Changed(Intersect(AroundCentre(cx, cy, radius), state.clipBox));
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
@@ -295,7 +324,7 @@ void OutTextXY(int x, int y, std::string_view text) {
       }
     }
   }
-  Changed();
+  Changed(Intersect(textBox, state.clipBox));
 }
 
 void ClearViewPort() {
@@ -305,7 +334,7 @@ void ClearViewPort() {
     std::memset(&screenPixels[y * ScreenWidth + area.left], 0,
                 static_cast<size_t>(area.right - area.left + 1));
   }
-  Changed();
+  Changed(area);
 }
 
 void ClearDevice() {
@@ -313,7 +342,7 @@ void ClearDevice() {
   state.viewPort = FullScreen;
   state.clip = true;
   state.clipBox = FullScreen;
-  Changed();
+  Changed(FullScreen);
 }
 
 namespace {
@@ -369,11 +398,50 @@ void PutImage(int left, int top, const std::vector<uint8_t>& image) {
       screenPixels[y * ScreenWidth + x] = pixel & MaxColour;
     }
   }
-  Changed();
+  Changed(inside);
 }
 
 void ResetScreen() {
   state = DrawState{};
   std::copy(std::begin(DefaultPalette), std::end(DefaultPalette), screenPalette);
   ClearDevice();
+}
+
+int TakeChangedRects(ScreenRect* rects, int most) {
+  int count = 0;
+  bool overflow = false;
+  ScreenRect bounds {ScreenWidth, ScreenHeight, -1, -1};
+  for (int row = 0; row < TileRows; ++row) {
+    for (int column = 0; column < TileColumns;) {
+      if (!changedTiles[row][column]) {
+        ++column;
+        continue;
+      }
+      int first = column;
+      while (column < TileColumns && changedTiles[row][column]) changedTiles[row][column++] = false;
+      ScreenRect run {first * TileSize, row * TileSize, column * TileSize - 1, (row + 1) * TileSize - 1};
+      bounds = {std::min(bounds.left, run.left), std::min(bounds.top, run.top), std::max(bounds.right, run.right),
+                std::max(bounds.bottom, run.bottom)};
+      // A run under one of the row above, of the same width, grows that rectangle down.
+      bool grown = false;
+      for (int i = 0; i < count && !grown; ++i) {
+        ScreenRect& r = rects[i];
+        if (r.left == run.left && r.right == run.right && r.bottom == run.top - 1) {
+          r.bottom = run.bottom;
+          grown = true;
+        }
+      }
+      if (grown) continue;
+      if (count < most) {
+        rects[count++] = run;
+      } else {
+        overflow = true;
+      }
+    }
+  }
+  if (overflow && most > 0) {
+    rects[0] = bounds;
+    return 1;
+  }
+  return count;
 }
