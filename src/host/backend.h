@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/screen.h"
+
 class VideoBackend {
  public:
   virtual ~VideoBackend() = default;
@@ -10,8 +12,9 @@ class VideoBackend {
   virtual int Open() = 0;
   virtual void Close() = 0;
   virtual bool ShowsFrames() const = 0;
-  // 640x480 pixels, 0x00RRGGBB.
-  virtual void Present(const uint32_t* pixels) = 0;
+  // 640x480 pixels, 0x00RRGGBB, of which only the rectangles changed since the last
+  // call. The pixels stay in place, for a window that has to show them again.
+  virtual void Present(const uint32_t* pixels, const ScreenRect* changed, int count) = 0;
   // Handles the window's events; waits up to timeoutMs for the first one (0: no wait).
   virtual void PumpEvents(int timeoutMs) = 0;
 };

@@ -1,5 +1,6 @@
 #include "host/runtime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,9 +86,11 @@ const char* const Arrow[ArrowHeight] = {
     "121 1221   ", "11  1221   ", "1    1221  ", "     1221  ", "      1221 ", "      111  ",
 };
 
-void DrawArrow(uint32_t* frame) {
-  int mx = 0, my = 0;
-  MousePosition(mx, my);
+ScreenRect ArrowRect(int x, int y) {
+  return {x, y, std::min(x + ArrowWidth, ScreenWidth) - 1, std::min(y + ArrowHeight, ScreenHeight) - 1};
+}
+
+void DrawArrow(uint32_t* frame, int mx, int my) {
   for (int row = 0; row < ArrowHeight; ++row) {
     for (int col = 0; col < ArrowWidth; ++col) {
       char c = Arrow[row][col];
@@ -95,6 +98,14 @@ void DrawArrow(uint32_t* frame) {
       if (c == ' ' || x >= ScreenWidth || y >= ScreenHeight) continue;
       frame[y * ScreenWidth + x] = c == '1' ? 0x000000 : 0xFFFFFF;
     }
+  }
+}
+
+void ConvertRect(uint32_t* frame, const ScreenRect& r, const uint32_t* rgb) {
+  for (int y = r.top; y <= r.bottom; ++y) {
+    const uint8_t* from = &screenPixels[y * ScreenWidth];
+    uint32_t* to = &frame[y * ScreenWidth];
+    for (int x = r.left; x <= r.right; ++x) to[x] = rgb[from[x] & 15];
   }
 }
 
@@ -161,7 +172,11 @@ const char* HeadlessHint() {
          "or on a virtual display: xvfb-run ./run.sh ARGS";
 }
 
+// Only what changed is converted and handed on: the screen's changed tiles, and where the
+// arrow was and is.
 void PresentScreen(bool force) {
+  constexpr int MostRects = 32;
+  static uint32_t frame[ScreenWidth * ScreenHeight];  // the picture shown, arrow included
   static uint64_t shownGeneration = ~0ull;
   static bool shownCursor = false;
   static int shownX = -1, shownY = -1;
@@ -170,17 +185,22 @@ void PresentScreen(bool force) {
   int mx = 0, my = 0;
   MousePosition(mx, my);
   bool cursor = MouseCursorVisible();
-  bool changed = screenGeneration != shownGeneration || cursor != shownCursor ||
-                 (cursor && (mx != shownX || my != shownY));
+  bool moved = mx != shownX || my != shownY;
+  bool changed = screenGeneration != shownGeneration || cursor != shownCursor || (cursor && moved);
   if (!changed) return;
   auto now = std::chrono::steady_clock::now();
   if (!force && now - lastShown < std::chrono::microseconds(1000000 / 60)) return;
-  static uint32_t frame[ScreenWidth * ScreenHeight];
+  ScreenRect rects[MostRects + 2];
+  int count = TakeChangedRects(rects, MostRects);
+  if (shownCursor && (!cursor || moved)) rects[count++] = ArrowRect(shownX, shownY);
   uint32_t rgb[PaletteSize];
   for (int c = 0; c < PaletteSize; ++c) rgb[c] = PaletteRgb(c);
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) frame[i] = rgb[screenPixels[i] & 15];
-  if (cursor) DrawArrow(frame);
-  backend->Present(frame);
+  for (int i = 0; i < count; ++i) ConvertRect(frame, rects[i], rgb);
+  if (cursor) {
+    DrawArrow(frame, mx, my);
+    rects[count++] = ArrowRect(mx, my);
+  }
+  if (count > 0) backend->Present(frame, rects, count);
   shownGeneration = screenGeneration;
   shownCursor = cursor;
   shownX = mx;
