@@ -63,6 +63,10 @@ void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int fram
 template <bool Wide>
 void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
   const VoiceGains gains = GainsFor(volume, pan);
+  if (gains.left == 0 && gains.right == 0) {
+    AdvanceSilently(frames);  // adds nothing to the mix, but keeps its place
+    return;
+  }
   const uint32_t step = frequency >> 1;
   const uint32_t first = loopStart >> PositionFractionBits;
   const uint32_t last = loopEnd >> PositionFractionBits;
@@ -76,6 +80,16 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
     int32_t sample = a + (((b - a) * static_cast<int32_t>(position & PositionFractionMask)) >> PositionFractionBits);
     left[i] += (sample * gains.left) >> 16;
     right[i] += (sample * gains.right) >> 16;
+    position = (position + step) & PositionMask;
+    if ((position >> PositionFractionBits) > last && !PassEnd()) return;
+  }
+}
+
+// The same course through the samples as MixSamples takes, without reading them.
+void CardVoice::AdvanceSilently(int frames) {
+  const uint32_t step = frequency >> 1;
+  const uint32_t last = loopEnd >> PositionFractionBits;
+  for (int i = 0; i < frames; ++i) {
     position = (position + step) & PositionMask;
     if ((position >> PositionFractionBits) > last && !PassEnd()) return;
   }

@@ -61,6 +61,7 @@ struct CardVoice {
  private:
   template <bool Wide>
   void MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames);
+  void AdvanceSilently(int frames);
   // Past the loop end: wraps, runs on, or stops. False when the voice stopped.
   bool PassEnd();
 };
