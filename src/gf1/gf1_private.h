@@ -66,7 +66,8 @@ uint8_t Gf1Read8(uint8_t index);
 uint16_t Gf1Read16(uint8_t index);
 
 // Port accesses at gf1Base gathered and then made as one burst on the bus, for the loops
-// that make thousands of them (streaming into DRAM, reading it for the meters).
+// that make thousands of them (streaming into DRAM, reading it for the meters) and for
+// reading a voice's position, whose registers then all come from one moment.
 class Gf1Burst {
  public:
   static constexpr size_t Capacity = 1024;
@@ -78,12 +79,16 @@ class Gf1Burst {
     Add(PortOp::Kind::In8, offset, 0);
     return count - 1;
   }
+  size_t In16(uint16_t offset) {
+    Add(PortOp::Kind::In16, offset, 0);
+    return count - 1;
+  }
   // As Gf1Write8 and Gf1SelectRegister do it.
   void Write8(uint8_t index, uint8_t value);
   void SelectRegister(uint8_t index);
   // Makes the accesses gathered so far and starts a new burst.
   void Run();
-  uint8_t Value(size_t read) const { return static_cast<uint8_t>(ops[read].value); }
+  uint16_t Value(size_t read) const { return ops[read].value; }
 
  private:
   void Add(PortOp::Kind kind, uint16_t offset, uint16_t value);

@@ -50,7 +50,7 @@ void Gf1PeekMany(uint32_t first, uint32_t step, int count, uint8_t* out) {
       reads[batch] = burst.In8(Gf1DramPort);
     }
     burst.Run();
-    for (int i = 0; i < batch; ++i) out[done + i] = burst.Value(reads[i]);
+    for (int i = 0; i < batch; ++i) out[done + i] = static_cast<uint8_t>(burst.Value(reads[i]));
     done += batch;
   }
 }
@@ -104,10 +104,18 @@ void Gf1StopVoice(uint8_t voice) {
 }
 
 uint32_t Gf1GetPosition(uint8_t voice) {
-  Gf1SelectVoice(voice);
-  uint32_t hi = Gf1Read16(Gf1RegReadPositionHigh);
-  uint32_t lo = Gf1Read16(Gf1RegReadPositionLow);
-  uint8_t control = Gf1Read8(Gf1RegReadVoiceControl);
+  Gf1Burst burst;
+  burst.Out8(Gf1VoiceSelectPort, voice);
+  burst.SelectRegister(Gf1RegReadPositionHigh);
+  size_t high = burst.In16(Gf1Data16Port);
+  burst.SelectRegister(Gf1RegReadPositionLow);
+  size_t low = burst.In16(Gf1Data16Port);
+  burst.SelectRegister(Gf1RegReadVoiceControl);
+  size_t voiceControl = burst.In8(Gf1Data8Port);
+  burst.Run();
+  uint32_t hi = burst.Value(high);
+  uint32_t lo = burst.Value(low);
+  uint8_t control = static_cast<uint8_t>(burst.Value(voiceControl));
   // The fraction in bits 8..0 of the low part is dropped.
   uint32_t a = (hi >> 9) << 16 | (hi & 0x1FF) << 7 | ((lo >> 9) & 0x7F);
   if (control & Gf1Voice16Bit) a = (a & 0xC0000) | ((a << 1) & 0x3FFFF);

@@ -1,6 +1,8 @@
 #include "host/ports.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace {
 
@@ -50,7 +52,15 @@ void PortOut16(uint16_t port, uint16_t value) {
 void PortTransfer(PortOp* ops, size_t count) {
   PortDevice* device = attached.load(std::memory_order_acquire);
   bool claimed = device != nullptr;
-  for (size_t i = 0; claimed && i < count; ++i) claimed = device->Claims(ops[i].port);
+  // A burst goes back and forth between a few ports: the device is asked about each once.
+  uint16_t asked[8];
+  size_t askedCount = 0;
+  for (size_t i = 0; claimed && i < count; ++i) {
+    uint16_t port = ops[i].port;
+    if (std::find(asked, asked + askedCount, port) != asked + askedCount) continue;
+    claimed = device->Claims(port);
+    if (askedCount < std::size(asked)) asked[askedCount++] = port;
+  }
   if (claimed) {
     device->Transfer(ops, count);
     return;

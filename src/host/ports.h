@@ -5,11 +5,12 @@
 #include <cstdint>
 
 // One access of a burst: what is written, or, once the burst has run, what was read.
+// A plain aggregate, so that a burst's storage costs nothing until it is filled.
 struct PortOp {
   enum class Kind : uint8_t { In8, Out8, In16, Out16 };
-  Kind kind = Kind::In8;
-  uint16_t port = 0;
-  uint16_t value = 0;
+  Kind kind;
+  uint16_t port;
+  uint16_t value;
 };
 
 class PortDevice {
