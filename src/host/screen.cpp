@@ -68,9 +68,29 @@ DrawState state;
 int64_t AbsX(int64_t x) { return x + state.viewPort.left; }
 int64_t AbsY(int64_t y) { return y + state.viewPort.top; }
 
+// The pixels the primitive running now has changed, to be marked when it ends.
+Box touched {0, 0, -1, -1};
+
+void Touch(const Box& box) {
+  if (touched.Empty()) {
+    touched = box;
+  } else {
+    touched = {std::min(touched.left, box.left), std::min(touched.top, box.top), std::max(touched.right, box.right),
+               std::max(touched.bottom, box.bottom)};
+  }
+}
+
+// Writes a pixel, noting it only when its colour changes.
+void SetAbs(int64_t x, int64_t y, uint8_t colour) {
+  uint8_t& pixel = screenPixels[y * ScreenWidth + x];
+  if (pixel == colour) return;
+  pixel = colour;
+  Touch({x, y, x, y});
+}
+
 void PlotAbs(int64_t x, int64_t y, int colour) {
   if (!state.clipBox.Contains(x, y)) return;
-  screenPixels[y * ScreenWidth + x] = static_cast<uint8_t>(colour);
+  SetAbs(x, y, static_cast<uint8_t>(colour));
 }
 
 // The fill colour of an absolute pixel; user patterns are aligned to the screen, not the shape.
@@ -93,15 +113,17 @@ void FillBoxAbs(const Box& box) {
   if (area.Empty()) return;
   if (state.fillStyle != FillStyle::User) {
     uint8_t colour = FillColourAt(area.left, area.top);  // one colour for the whole box
+    const size_t width = static_cast<size_t>(area.right - area.left + 1);
     for (int64_t y = area.top; y <= area.bottom; ++y) {
-      std::memset(&screenPixels[y * ScreenWidth + area.left], colour, static_cast<size_t>(area.right - area.left + 1));
+      uint8_t* row = &screenPixels[y * ScreenWidth + area.left];
+      if (std::all_of(row, row + width, [colour](uint8_t p) { return p == colour; })) continue;
+      std::memset(row, colour, width);
+      Touch({area.left, y, area.right, y});
     }
     return;
   }
   for (int64_t y = area.top; y <= area.bottom; ++y) {
-    for (int64_t x = area.left; x <= area.right; ++x) {
-      screenPixels[y * ScreenWidth + x] = FillColourAt(x, y);
-    }
+    for (int64_t x = area.left; x <= area.right; ++x) SetAbs(x, y, FillColourAt(x, y));
   }
 }
 
@@ -194,9 +216,11 @@ constexpr int TileSize = 16;
 constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
 bool changedTiles[TileRows][TileColumns];
 
-void Changed(const Box& box) {
+// Ends a primitive: the tiles of the pixels it changed are marked.
+void Changed() {
   ++screenGeneration;
-  Box area = Intersect(box, FullScreen);
+  Box area = Intersect(touched, FullScreen);
+  touched = {0, 0, -1, -1};
   if (area.Empty()) return;
   for (int64_t row = area.top / TileSize; row <= area.bottom / TileSize; ++row) {
     for (int64_t column = area.left / TileSize; column <= area.right / TileSize; ++column) {
@@ -205,16 +229,14 @@ void Changed(const Box& box) {
   }
 }
 
-// The box a shape drawn around an absolute centre can reach.
-Box AroundCentre(int64_t cx, int64_t cy, int64_t radius) { return {cx - radius, cy - radius, cx + radius, cy + radius}; }
-
 }  // namespace
 
 void SetPaletteColor(int colour, int red, int green, int blue) {
   if (colour < 0 || colour > MaxColour) return;
   screenPalette[colour] = {static_cast<uint8_t>(red & 63), static_cast<uint8_t>(green & 63),
                            static_cast<uint8_t>(blue & 63)};
-  Changed(FullScreen);  // every pixel of the colour looks different
+  Touch(FullScreen);  // every pixel of the colour looks different
+  Changed();
 }
 
 void SetColor(int colour) { state.colour = colour & MaxColour; }
@@ -241,9 +263,8 @@ void SetViewPort(int left, int top, int right, int bottom, bool clip) {
 void SetFullScreenViewPort() { SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true); }
 
 void PutPixel(int x, int y, int colour) {
-  int64_t ax = AbsX(x), ay = AbsY(y);
-  PlotAbs(ax, ay, colour & MaxColour);
-  Changed(Intersect({ax, ay, ax, ay}, state.clipBox));
+  PlotAbs(AbsX(x), AbsY(y), colour & MaxColour);
+  Changed();
 }
 
 int GetPixel(int x, int y) {
@@ -253,9 +274,8 @@ int GetPixel(int x, int y) {
 }
 
 void Line(int x1, int y1, int x2, int y2) {
-  int64_t ax1 = AbsX(x1), ay1 = AbsY(y1), ax2 = AbsX(x2), ay2 = AbsY(y2);
-  LineAbs(ax1, ay1, ax2, ay2, state.colour, state.lineStyle);
-  Changed(Intersect({std::min(ax1, ax2), std::min(ay1, ay2), std::max(ax1, ax2), std::max(ay1, ay2)}, state.clipBox));
+  LineAbs(AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), state.colour, state.lineStyle);
+  Changed();
 }
 
 void Rectangle(int left, int top, int right, int bottom) {
@@ -269,7 +289,7 @@ void Bar(int left, int top, int right, int bottom) {
   Box box{AbsX(std::min(left, right)), AbsY(std::min(top, bottom)), AbsX(std::max(left, right)),
           AbsY(std::max(top, bottom))};
   FillBoxAbs(box);
-  Changed(Intersect(box, state.clipBox));
+  Changed();
 }
 
 void Circle(int x, int y, int radius) {
@@ -277,7 +297,7 @@ void Circle(int x, int y, int radius) {
   int64_t cx = AbsX(x), cy = AbsY(y);
   if (CircleOutsideClip(cx, cy, radius)) return;
   ForCirclePoints(radius, [&](int64_t dx, int64_t dy) { PlotAbs(cx + dx, cy + dy, state.colour); });
-  Changed(Intersect(AroundCentre(cx, cy, radius), state.clipBox));
+  Changed();
 }
 
 void PieSlice(int x, int y, int startAngle, int endAngle, int radius) {
@@ -292,7 +312,7 @@ void PieSlice(int x, int y, int startAngle, int endAngle, int radius) {
     for (int64_t px = area.left; px <= area.right; ++px) {
       int64_t dx = px - cx, dy = py - cy;
       if (dx * dx + dy * dy <= limit && sector.Contains(dx, dy)) {
-        screenPixels[py * ScreenWidth + px] = FillColourAt(px, py);
+        SetAbs(px, py, FillColourAt(px, py));
       }
     }
   }
@@ -307,7 +327,7 @@ void PieSlice(int x, int y, int startAngle, int endAngle, int radius) {
       LineAbs(cx, cy, ex, ey, state.colour, state.lineStyle);
     }
   }
-  Changed(Intersect(AroundCentre(cx, cy, radius), state.clipBox));
+  Changed();
 }
 
 void OutTextXY(int x, int y, std::string_view text) {
@@ -324,7 +344,7 @@ void OutTextXY(int x, int y, std::string_view text) {
       }
     }
   }
-  Changed(Intersect(textBox, state.clipBox));
+  Changed();
 }
 
 void ClearViewPort() {
@@ -334,7 +354,8 @@ void ClearViewPort() {
     std::memset(&screenPixels[y * ScreenWidth + area.left], 0,
                 static_cast<size_t>(area.right - area.left + 1));
   }
-  Changed(area);
+  Touch(area);
+  Changed();
 }
 
 void ClearDevice() {
@@ -342,7 +363,8 @@ void ClearDevice() {
   state.viewPort = FullScreen;
   state.clip = true;
   state.clipBox = FullScreen;
-  Changed(FullScreen);
+  Touch(FullScreen);
+  Changed();
 }
 
 namespace {
@@ -395,10 +417,10 @@ void PutImage(int left, int top, const std::vector<uint8_t>& image) {
   for (int64_t y = inside.top; y <= inside.bottom; ++y) {
     for (int64_t x = inside.left; x <= inside.right; ++x) {
       uint8_t pixel = image[ImageHeaderBytes + static_cast<size_t>((y - y0) * width + x - x0)];
-      screenPixels[y * ScreenWidth + x] = pixel & MaxColour;
+      SetAbs(x, y, pixel & MaxColour);
     }
   }
-  Changed(inside);
+  Changed();
 }
 
 void ResetScreen() {
