@@ -92,6 +92,9 @@ class Panel {
   void SetReadPosition(uint64_t position);
   void DrawPauseBars(int fill);
   void DrawNeedle(int meter, int level);
+  // The bar meters: a bar whose shown level is known is redrawn only where it changes.
+  void ShowBarLevel(int meter, int level);
+  void ClearBars();
   void DrawVolumeMeterSwitch();
   void DrawIterationValue();
   void DrawTimeButton();
@@ -110,6 +113,8 @@ class Panel {
   bool cursorShown = true;
   bool panelPaused = false;
   Point needleTip[2];
+  static constexpr int UnknownLevel = -2;
+  int barLevel[2] = {UnknownLevel, UnknownLevel};  // what the bar meters show
   int32_t markerBlock = -1;  // the block of the position marker on the screen; -1 none
 };
 
@@ -117,6 +122,8 @@ class Panel {
 // one bar meter at (x, y) for a level -1..128.
 void DrawLevelScale();
 void DrawLevelBar(int x, int y, int level);
+// The rows of a bar meter that differ between two levels, drawn as for the second.
+void DrawLevelBarChange(int x, int y, int from, int to);
 constexpr int LeftBarX = 568, RightBarX = 618, BarMeterY = 298;
 
 // The play position of voice `voice` moved to `del` ms behind voice 0.

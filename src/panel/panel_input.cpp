@@ -294,8 +294,7 @@ void Panel::VolumeMeterClick(int x, int buttons) {
     }
     DrawVolumeMeterSwitch();
     MouseHide();
-    DrawLevelBar(LeftBarX, BarMeterY, -1);
-    DrawLevelBar(RightBarX, BarMeterY, -1);
+    ClearBars();
     MouseShow();
   } else if (Inside(x, M.x + 38, M.x + 116)) {
     int vi = Settings.VI + (buttons == LeftButton ? -10 : 10);

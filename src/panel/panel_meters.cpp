@@ -1,5 +1,6 @@
 // The level meters: the needle table, the needles and the bars, the scale beside the bars,
 // and the measurement of the card's output level from its memory.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -92,6 +93,26 @@ void DrawLevelBar(int x, int y, int level) {
   }
 }
 
+// Row k of a bar (0 at the top, 130 at its foot) showing a level L is lit from k = 130 - L
+// down, level -1 lighting what level 0 does, and a lit row has its zone's colour whatever
+// the level: a bar that moves between two levels changes only the rows between them. Level
+// -1 also paints the row below the foot, as the full drawing does.
+void DrawLevelBarChange(int x, int y, int from, int to) {
+  if (to == -1) SolidBar(x, y + 131, x + 4, y + 131, Colour::Green);
+  int lowest = std::max(std::min(from, to), 0), highest = std::max(std::max(from, to), 0);
+  auto rowColour = [lit = 130 - std::max(to, 0)](int k) {
+    if (k < lit) return static_cast<int>(Colour::Silver);
+    return static_cast<int>(k <= 28 ? Colour::Red : k <= 66 ? Colour::Yellow : Colour::Green);
+  };
+  int last = 129 - lowest;
+  for (int k = 130 - highest; k <= last;) {
+    int colour = rowColour(k), end = k;
+    while (end < last && rowColour(end + 1) == colour) ++end;
+    SolidBar(x, y + k, x + 4, y + end, colour);
+    k = end + 1;
+  }
+}
+
 void DrawLevelScale() {
   DrawTitledBox(555, 224, 80, 40, Colour::Grey, Colour::LightGrey, Colour::DarkGrey, " Idx ");
   DrawBox(564, 244, 63, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
@@ -126,11 +147,17 @@ void Panel::DrawNeedle(int meter, int level) {
       cursorShown = false;
     }
   }
+  NeedleOffset tip = NeedleTip(level);
+  Point newTip {px + tip.dx, N.y + tip.dy};
   SetLineStyle(LineStyle::Solid);
+  // A needle that stays where it is drawn is left alone.
+  if (newTip.x == needleTip[meter].x && newTip.y == needleTip[meter].y) {
+    SetColor(Colour::Black);
+    return;
+  }
   SetColor(Colour::Silver);
   Line(needleTip[meter].x, needleTip[meter].y, px, N.y);
-  NeedleOffset tip = NeedleTip(level);
-  needleTip[meter] = {px + tip.dx, N.y + tip.dy};
+  needleTip[meter] = newTip;
   SetColor(Colour::Black);
   Line(needleTip[meter].x, needleTip[meter].y, px, N.y);
 }
@@ -142,9 +169,25 @@ void Panel::MeasureLevels() {
   uint32_t a = Gf1GetPosition(0) + 1;  // the high byte of the sample voice 0 plays
   if (a > LeftAreaWindowEnd) a -= 4 * static_cast<uint32_t>(vi);
   int left = HoldPeak(memory.levelLeft, ByteLevel(LoudestByte(a, vi)));
-  DrawLevelBar(LeftBarX, BarMeterY, left);
+  ShowBarLevel(0, left);
   DrawNeedle(0, left);
   int right = HoldPeak(memory.levelRight, ByteLevel(LoudestByte(a + RightArea, vi)));
-  DrawLevelBar(RightBarX, BarMeterY, right);
+  ShowBarLevel(1, right);
   DrawNeedle(1, right);
+}
+
+void Panel::ShowBarLevel(int meter, int level) {
+  int x = meter == 0 ? LeftBarX : RightBarX;
+  if (barLevel[meter] == UnknownLevel) {
+    DrawLevelBar(x, BarMeterY, level);
+  } else {
+    DrawLevelBarChange(x, BarMeterY, barLevel[meter], level);
+  }
+  barLevel[meter] = level;
+}
+
+void Panel::ClearBars() {
+  DrawLevelBar(LeftBarX, BarMeterY, -1);
+  DrawLevelBar(RightBarX, BarMeterY, -1);
+  barLevel[0] = barLevel[1] = -1;
 }

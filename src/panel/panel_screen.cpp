@@ -209,6 +209,7 @@ void Panel::BuildPanelScreen() {
   SetLineStyle(LineStyle::Solid);
   CheckerboardFill(0, 29, ScreenWidth - 1, ScreenHeight - 1);
   DrawLevelScale();
+  barLevel[0] = barLevel[1] = -1;  // the scale's bars are empty
   if (hooks.showTrackInfo) hooks.showTrackInfo();
   DrawText(480, 6, Colour::White, WithShadow, "Press ESC to abort.");
   SolidBar(5, 5, 148, 14, Colour::Grey);

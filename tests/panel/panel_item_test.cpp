@@ -2,7 +2,10 @@
 // segment tables, with the cases where the limits and the logarithmic bar matter.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "config/settings.h"
+#include "host/screen.h"
 #include "panel/panel.h"
 #include "panel/panel_item.h"
 
@@ -90,4 +93,30 @@ TEST(PanelTables, NeedlesAndSegments) {
   EXPECT_EQ(SegmentBits(8), 0x7F);
   EXPECT_EQ(SegmentBits(1), (1 << 2) | (1 << 5));
   EXPECT_EQ(SegmentBits(10), 0);
+}
+
+// A bar meter moved from one level to another by its changed rows alone looks exactly as
+// the bar drawn whole at the second level, for every pair of levels.
+TEST(PanelTables, BarMeterChangesMatchTheWholeBar) {
+  constexpr int X = 568, Y = 298;
+  auto bar = [] {
+    std::vector<uint8_t> image;
+    GetImage(X, Y - 1, X + 4, Y + 132, image);
+    return image;
+  };
+  for (int start = 0; start < 2 * 130; ++start) {
+    int from = start % 130 - 1;
+    ResetScreen();
+    if (start >= 130) DrawLevelBar(X, Y, -1);  // as the scale leaves it
+    DrawLevelBar(X, Y, from);
+    std::vector<uint8_t> before = bar();
+    for (int to = -1; to <= 128; ++to) {
+      PutImage(X, Y - 1, before);
+      DrawLevelBarChange(X, Y, from, to);
+      std::vector<uint8_t> changed = bar();
+      PutImage(X, Y - 1, before);
+      DrawLevelBar(X, Y, to);
+      ASSERT_TRUE(changed == bar()) << "from " << from << " to " << to;
+    }
+  }
 }
