@@ -83,12 +83,14 @@ class WindowBackend final : public VideoBackend {
   }
 
   void PumpEvents(int timeoutMs) override {
-    // Busy loops (a search checks the keyboard after every block) look at the input tens of
-    // thousands of times a second; asking the display server more than once a millisecond
-    // costs far more than the work and tells nothing new.
+    // Busy loops (a search checks the keyboard after every block, the player's panel every
+    // millisecond) look at the input thousands of times a second; asking the display server
+    // more often than every few milliseconds costs far more than the work and tells
+    // nothing a person could notice.
+    constexpr uint64_t EventPollMs = 4;
     if (timeoutMs == 0) {
       uint64_t now = SDL_GetTicks64();
-      if (now == lastPoll) return;
+      if (now - lastPoll < EventPollMs) return;
       lastPoll = now;
     }
     SDL_Event event;
