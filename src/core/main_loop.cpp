@@ -4,11 +4,12 @@
 #include "core/help.h"
 #include "core/main_view.h"
 #include "core/search.h"
-#include "core/track_load.h"
 #include "host/input.h"
 #include "host/keys.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "ui/track_load.h"
 #include "wav/track.h"
 
 uint8_t mainKey = 0;
@@ -143,11 +144,6 @@ void ExtendedAction(uint8_t code) {
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
     case Scan::PgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index); break;
     case Scan::PgDn: ReloadAt(index >= 2 ? index - 1 : index); break;
-    // F3 (filter display), F10 (rendering) and Alt-P/LIST (list editor) join here with
-    // their screens: each ends with MainScreen, ReadBlock at the cursor and a redraw.
-    case Scan::F3:
-    case Scan::F10:
-    case Scan::AltP:
     default: break;
   }
 }
@@ -163,8 +159,6 @@ void RunAction(const LoopInput& in) {
       if (Zoom >= 2) Zoom = static_cast<uint16_t>(Zoom / 2);
       Draw();
       break;
-    // Enter and PLAY start playback through the first playlist once the player exists.
-    case Key::Enter:
     default: break;
   }
 }

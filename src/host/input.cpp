@@ -39,7 +39,7 @@ constexpr int IdlePollMs = 100;
 
 [[noreturn]] void EndForLackOfInput(const char* why) {
   std::fprintf(stderr, "kora: %s\n", why);
-  ExitProgram(3);
+  ExitProgram(ExitScriptStuck);
 }
 
 // Runs at every key or mouse read and every wait: the window's events, the script's due

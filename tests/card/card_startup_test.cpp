@@ -17,6 +17,7 @@
 #include "gf1/gf1.h"
 #include "host/clock.h"
 #include "host/runtime.h"
+#include "wav/wav_capture.h"
 #include "wav/wav_header.h"
 
 namespace fs = std::filesystem;
@@ -85,7 +86,7 @@ class CardStarted : public ::testing::Test {
 
 TEST_F(CardStarted, WithoutACardTheDriverFindsNoneAndTheCaptureIsEmpty) {
   hostOptions.cardPresent = false;
-  CardStartup();
+  CardStartup(OpenCaptureOfHostOptions());
   Gf1Startup();
   EXPECT_EQ(gf1Status, 1);
   CardShutdown();
@@ -96,7 +97,7 @@ TEST_F(CardStarted, WithoutACardTheDriverFindsNoneAndTheCaptureIsEmpty) {
 TEST_F(CardStarted, VirtualClockAdvancesTheCardAndUsesNoDevice) {
   SetClockKind(ClockKind::Virtual);
   hostOptions.cardBase = 0x240;
-  CardStartup();
+  CardStartup(OpenCaptureOfHostOptions());
   Gf1Startup();
   ASSERT_EQ(gf1Status, 0);
   EXPECT_EQ(gf1Base, 0x240);
@@ -113,7 +114,7 @@ TEST_F(CardStarted, VirtualClockAdvancesTheCardAndUsesNoDevice) {
 }
 
 TEST_F(CardStarted, TheDeviceIsGivenWhatTheCaptureRecords) {
-  CardStartup();
+  CardStartup(OpenCaptureOfHostOptions());
   Gf1Startup();
   ASSERT_EQ(gf1Status, 0);
   PlaySquareWave();
@@ -140,7 +141,7 @@ TEST_F(CardStarted, WithoutADeviceTheRealClockPacesTheCard) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto before = std::chrono::steady_clock::now();
   testing::internal::CaptureStderr();
-  CardStartup();
+  CardStartup(OpenCaptureOfHostOptions());
   std::string error = testing::internal::GetCapturedStderr();
   EXPECT_NE(error.find("No sound device"), std::string::npos) << error;
   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;

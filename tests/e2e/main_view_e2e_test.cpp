@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "support/shot_check.h"
 #include "support/kora_session.h"
+#include "support/shot_check.h"
 #include "support/wav_files.h"
 #include "ui/colours.h"
 
@@ -242,7 +242,6 @@ TEST_F(MainViewRun, ClicksOnTheButtons) {
        "key Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
       {"HELP, closed with Esc", "click 600 188\nkey Esc\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
       {"HELP, closed with a click", "click 556 201\nclick 10 10\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
-      // PLAY and LIST start playback and the list editor; without them they do nothing
       {"PLAY and LIST rows", "click 600 160\nclick 600 187\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
   };
   for (const Case& c : cases) {
