@@ -36,10 +36,12 @@ for dir in "$src"/*/; do
   while IFS=: read -r file line text; do
     target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")
     if ! allowed "$folder" "$target"; then
-      echo "${file#"$top"/}:$line: $folder includes $target (${text#*include }), which is not below it"
+      echo "${file#"$top"/}:$line: $folder includes $target (${text#*include })," \
+        "which is not below it"
       failures=$((failures + 1))
     fi
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$dir" --include='*.h' --include='*.cpp' || true)
+  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$dir" \
+             --include='*.h' --include='*.cpp' || true)
 done
 
 if ((failures > 0)); then

@@ -81,7 +81,8 @@ void DrawPeakTexts(const BlockPeak& peak) {
     DrawText(390, 460, Colour::Yellow, WithShadow, Format("%5.2f dB", db));
   }
   if (TotMaxPeaks > 0) {
-    DrawText(100, 470, Colour::Yellow, WithShadow, Format("TotMaxPeaks :%10u", static_cast<unsigned>(TotMaxPeaks)));
+    DrawText(100, 470, Colour::Yellow, WithShadow,
+             Format("TotMaxPeaks :%10u", static_cast<unsigned>(TotMaxPeaks)));
   }
 }
 
@@ -123,7 +124,8 @@ void DrawWaveView(uint16_t zoom) {
   LineIn(Colour::White, ViewLeft, ViewBottom, ViewRight, ViewBottom);
   LineIn(Colour::White, ViewLeft, ViewTop, ViewLeft, ViewBottom);
   LineIn(Colour::White, ViewRight, ViewTop, ViewRight, ViewBottom);
-  DrawText(100, 450, Colour::White, WithShadow, FormatTrackTime(BlockToTrackTime(CurrentTrack.position, CurrentTrack.info.rate)));
+  TrackTime cursorTime = BlockToTrackTime(CurrentTrack.position, CurrentTrack.info.rate);
+  DrawText(100, 450, Colour::White, WithShadow, FormatTrackTime(cursorTime));
   DrawText(200, 450, Colour::White, WithShadow, Format("Zoom :%5u x", static_cast<unsigned>(zoom)));
 
   DrawScale(zoom);
