@@ -10,8 +10,8 @@
 #include "config/settings.h"
 #include "config/settings_table.h"
 #include "config/text_lines.h"
-#include "core/program_directory.h"
 #include "host/files.h"
+#include "host/program_directory.h"
 
 namespace {
 

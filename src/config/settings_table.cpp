@@ -81,10 +81,12 @@ constexpr void AddScalars(std::array<SettingRow, RowCount>& rows, int& n) {
   rows[n++] = Narrow("RP", "", &s.RP, Range(0, 1), 0, 0, "; Right channel phase (0 - normal, 1 - invert)");
   rows[n++] = Narrow("KA", "", &s.KA, Range(0, 1), 0, 0, "; Karaoke (0 - off, 1 - on)");
   rows[n++] = Narrow("EC", "", &s.EC, Range(0, 1), 0, 0, "; Digital echo (0 - off, 1 - on)");
-  rows[n++] = WithItem(Wide("DL", "", &s.DL, Range(0, 100), 100, 100, "; Digital left channel volume (0..100) [%]"),
-                       79, "LDIG", 1, 101, 1, At(g, 4, 59));
-  rows[n++] = WithItem(Wide("DR", "", &s.DR, Range(0, 100), 100, 100, "; Digital right channel volume (0..100) [%]"),
-                       80, "RDIG", 1, 101, 1, At(g, 4, 73));
+  rows[n++] = WithItem(
+      Wide("DL", "", &s.DL, Range(0, 100), 100, 100, "; Digital left channel volume (0..100) [%]"), 79, "LDIG", 1,
+      101, 1, At(g, 4, 59));
+  rows[n++] = WithItem(
+      Wide("DR", "", &s.DR, Range(0, 100), 100, 100, "; Digital right channel volume (0..100) [%]"), 80, "RDIG", 1,
+      101, 1, At(g, 4, 73));
   // VU starts on, but a value out of range switches it off.
   rows[n++] = Narrow("VU", "", &s.VU, Range(0, 1), 0, 1,
                      "; VU-meter (0 - off, 1 - on) - if Idx = 0 while playing turn it off");
@@ -95,8 +97,9 @@ constexpr void AddScalars(std::array<SettingRow, RowCount>& rows, int& n) {
 
   // The panel keeps the range within the delay: the delay's floor is the range, the range's
   // ceiling the delay (and 200).
-  SettingRow f1 = InTenths(WithItem(Wide("F1", "", &s.F1, Range(0, 1000), 100, 100, "; Flanger delay (0..1000) [ms/10]"),
-                                    58, "DEL", 1, 100, 10, At(f, 4, FirstItemY)));
+  SettingRow f1 = InTenths(
+      WithItem(Wide("F1", "", &s.F1, Range(0, 1000), 100, 100, "; Flanger delay (0..1000) [ms/10]"), 58, "DEL", 1,
+               100, 10, At(f, 4, FirstItemY)));
   f1.panel.limits.minFrom = Bound::FlangerRange;
   rows[n++] = f1;
   SettingRow f2 = InTenths(WithItem(Wide("F2", "", &s.F2, Range(0, MaxFlangerRange), 10, 10,
@@ -104,8 +107,9 @@ constexpr void AddScalars(std::array<SettingRow, RowCount>& rows, int& n) {
                                     59, "RANG", 1, 100, 2, At(f, 4, 31)));
   f2.panel.limits.maxFrom = Bound::FlangerDelayCap;
   rows[n++] = f2;
-  rows[n++] = InTenths(WithItem(Wide("F3", "", &s.F3, Range(5, 100), 10, 10, "; Flanger frequency (5..100) [Hz/10]"),
-                                60, "FREQ", 1, 100, 1, At(f, 4, 45)));
+  rows[n++] = InTenths(
+      WithItem(Wide("F3", "", &s.F3, Range(5, 100), 10, 10, "; Flanger frequency (5..100) [Hz/10]"), 60, "FREQ", 1,
+               100, 1, At(f, 4, 45)));
   rows[n++] = Narrow("F4", "", &s.F4, Range(0, 1), 1, 1, "; Flanger mix (0 - off, 1 - on)");
 }
 
@@ -118,12 +122,13 @@ constexpr void AddBands(std::array<SettingRow, RowCount>& rows, int& n) {
     const int16_t upper = static_cast<int16_t>(FirstItemY + ItemPitch * k);
     const int16_t lower = static_cast<int16_t>(EqualiserLowerY + ItemPitch * k);
 
-    SettingRow freq = WithItem(Wide(key, "freq", &band.freq, Range(20, 20000), 12000, BandFrequencyDefaults[k % 3]),
-                               61 + k, BandFrequencyLabels[k], 20, 200, 1, At(q, 104, upper));
+    SettingRow freq =
+        WithItem(Wide(key, "freq", &band.freq, Range(20, 20000), 12000, BandFrequencyDefaults[k % 3]), 61 + k,
+                 BandFrequencyLabels[k], 20, 200, 1, At(q, 104, upper));
     freq.panel.bar = BarScale::Logarithmic;
     rows[n++] = freq;
-    rows[n++] = InTenths(WithItem(Wide(key, "qt", &band.qt, Range(8, 500), 20, 20), 67 + k, BandQualityLabels[k], 1,
-                                  100, 5, At(q, 4, lower)));
+    rows[n++] = InTenths(WithItem(Wide(key, "qt", &band.qt, Range(8, 500), 20, 20), 67 + k,
+                                  BandQualityLabels[k], 1, 100, 5, At(q, 4, lower)));
     SettingRow k0 = WithItem(Wide(key, "k0", &band.k0, Range(0, 60), 52, BandGainDefaults[k % 3]), 73 + k,
                              BandGainLabels[k], 1, 61, 1, At(q, 200, lower));
     k0.shownOffset = -K0Offset;

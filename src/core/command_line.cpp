@@ -1,16 +1,16 @@
 #include "core/command_line.h"
 
 #include "core/main_loop.h"
-#include "core/message_box.h"
 #include "core/startup.h"
-#include "core/track_load.h"
-#include "core/track_time.h"
-#include "core/upper_case.h"
 #include "host/files.h"
 #include "host/keys.h"
 #include "host/runtime.h"
+#include "host/upper_case.h"
 #include "playlist/playlist.h"
+#include "ui/message_box.h"
 #include "ui/toolkit.h"
+#include "ui/track_load.h"
+#include "wav/track_time.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -27,7 +27,7 @@ void LoadSingleFile(const std::string& name) {
   if (const char* problem = HeaderProblemText(CheckWavHeader(file))) {
     MessageBox(problem);
     CloseGraphicsMode();
-    ExitProgram(1);
+    ExitProgram(ExitAfterError);
   }
   track.time = ComputeTrackTime();
   firstPlaylist.count = 1;
@@ -40,7 +40,7 @@ void LoadListFiles(const std::string& argument) {
   }
   SecondListFileName = CompanionListName(ListFileName);
   if (!LoadPlaylist(ListFileName, firstPlaylist)) FailureExit("Can't open list file !!!");
-  if (firstPlaylist.count == 0) FailureExit("Can't recognize or open any file from playlist !!!");
+  if (firstPlaylist.count == 0) FailureExit(NoPlayableTrackText);
   LoadPlaylist(SecondListFileName, secondPlaylist);  // a missing second list just stays empty
 }
 

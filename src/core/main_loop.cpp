@@ -5,11 +5,12 @@
 #include "core/main_view.h"
 #include "core/player.h"
 #include "core/search.h"
-#include "core/track_load.h"
 #include "host/input.h"
 #include "host/keys.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "ui/track_load.h"
 #include "wav/track.h"
 
 uint8_t mainKey = 0;
@@ -144,11 +145,6 @@ void ExtendedAction(uint8_t code) {
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
     case Scan::PgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index); break;
     case Scan::PgDn: ReloadAt(index >= 2 ? index - 1 : index); break;
-    // F3 (filter display), F10 (rendering) and Alt-P/LIST (list editor) join here with
-    // their screens: each ends with MainScreen, ReadBlock at the cursor and a redraw.
-    case Scan::F3:
-    case Scan::F10:
-    case Scan::AltP:
     default: break;
   }
 }

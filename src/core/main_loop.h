@@ -1,5 +1,5 @@
 // The main loop: one key or mouse click at a time, each running one action of the main
-// view (cursor moves, zoom, searches, help, track changes, playback and the other screens).
+// view (cursor moves, zoom, searches, help, saving the settings, track changes).
 #pragma once
 #include <cstdint>
 

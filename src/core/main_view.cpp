@@ -12,12 +12,11 @@
 #include "playlist/playlist.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "ui/track_load.h"
 #include "wav/track.h"
 
 uint16_t Zoom = 1;
-uint8_t ShowTitles = 1;
-TrackTime TimeBefore;
-TrackTime TimeAfter;
 
 namespace {
 
@@ -84,17 +83,16 @@ void DrawPeakTexts(const BlockPeak& peak) {
     DrawText(390, 460, Colour::Yellow, WithShadow, Format("%5.2f dB", db));
   }
   if (TotMaxPeaks > 0) {
-    DrawText(100, 470, Colour::Yellow, WithShadow, Format("TotMaxPeaks :%10u", static_cast<unsigned>(TotMaxPeaks)));
+    DrawText(100, 470, Colour::Yellow, WithShadow,
+             Format("TotMaxPeaks :%10u", static_cast<unsigned>(TotMaxPeaks)));
   }
 }
 
-const Track& CurrentEntry() { return firstPlaylist.tracks[CurrentTrack.index]; }
+void RedrawWaveView() { DrawWaveView(Zoom); }
 
-TrackTime SumOfTracks(int from, int to) {
-  TrackTime sum;
-  for (int i = from; i <= to; ++i) sum = AddTrackTime(sum, firstPlaylist.tracks[i].time);
-  return sum;
-}
+// Track loading lies below the main view; it learns here how to redraw the waveform when a
+// track is loaded from the main view (LoadTrack(true)).
+[[maybe_unused]] const bool waveViewRedrawSet = (SetWaveViewRedraw(RedrawWaveView), true);
 
 }  // namespace
 
@@ -128,7 +126,8 @@ void DrawWaveView(uint16_t zoom) {
   LineIn(Colour::White, ViewLeft, ViewBottom, ViewRight, ViewBottom);
   LineIn(Colour::White, ViewLeft, ViewTop, ViewLeft, ViewBottom);
   LineIn(Colour::White, ViewRight, ViewTop, ViewRight, ViewBottom);
-  DrawText(100, 450, Colour::White, WithShadow, FormatTrackTime(BlockToTrackTime(CurrentTrack.position, CurrentTrack.info.rate)));
+  TrackTime cursorTime = BlockToTrackTime(CurrentTrack.position, CurrentTrack.info.rate);
+  DrawText(100, 450, Colour::White, WithShadow, FormatTrackTime(cursorTime));
   DrawText(200, 450, Colour::White, WithShadow, Format("Zoom :%5u x", static_cast<unsigned>(zoom)));
 
   DrawScale(zoom);
@@ -137,38 +136,6 @@ void DrawWaveView(uint16_t zoom) {
   DrawPeakMarks(peak, zoom);
   SetFullScreenViewPort();
   DrawPeakTexts(peak);
-  MouseShow();
-}
-
-void DrawTitleBar() {
-  MouseHide();
-  DrawBox(0, 18, 639, 10, Colour::DarkBlue, Colour::DarkBlue, Colour::DarkBlue);
-  const Track& entry = CurrentEntry();
-  DrawText(6, 20, Colour::Yellow, WithShadow, ShowTitles == 1 ? entry.title : entry.name);
-  MouseShow();
-}
-
-void DrawInfoBox(TrackTime time, std::string_view totalTime, int count, int index) {
-  constexpr int x0 = 555, y0 = 40, x = x0 + 5;
-  MouseHide();
-  DrawTitledBox(x0, y0, 80, 96, Colour::Grey, Colour::LightGrey, Colour::DarkGrey, " Info ");
-  DrawBox(x0 + 2, y0 + 16, 76, 78, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
-  DrawText(x, y0 + 20, Colour::Yellow, WithShadow, "Time");
-  DrawText(x, y0 + 32, Colour::White, WithShadow, FormatTrackTime(time));
-  DrawText(x, y0 + 46, Colour::Yellow, WithShadow, "TT");
-  DrawText(x, y0 + 58, Colour::White, WithShadow, totalTime);
-  DrawText(x, y0 + 72, Colour::Yellow, WithShadow, "WAV");
-  DrawText(x, y0 + 84, Colour::White, WithShadow, std::to_string(index) + "/" + std::to_string(count));
-  MouseShow();
-}
-
-void ShowTrackInfo() {
-  MouseHide();
-  DrawTitleBar();
-  int index = CurrentTrack.index, count = firstPlaylist.count;
-  DrawInfoBox(CurrentEntry().time, PlaylistTotalTime(), count, index);
-  TimeBefore = SumOfTracks(1, index - 1);
-  TimeAfter = SumOfTracks(index + 1, count);
   MouseShow();
 }
 

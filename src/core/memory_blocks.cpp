@@ -4,7 +4,9 @@
 #include <new>
 #include <optional>
 
-#include "core/startup.h"
+#include "ui/message_box.h"
+#include "ui/track_load.h"
+#include "wav/track.h"
 #include "wav/wav_header.h"
 
 int16_t* FlangerTable = nullptr;
@@ -31,6 +33,12 @@ void Release(T*& block, size_t count) {
   delete[] block;
   block = nullptr;
   memoryTaken -= count * sizeof(T);
+}
+
+// The engine reads the current track, and the equaliser's design depends on its rate.
+void PointEngineAtTrack() {
+  programEngine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
+  programEngine->DesignAllBands();
 }
 
 }  // namespace
@@ -66,6 +74,7 @@ void CreateProgramEngine() {
   programEngine->BuildFlangerTable();
   programEngine->SetDesignRate(wavInfo.rate);
   programEngine->DesignAllBands();
+  SetTrackOpenedHook(PointEngineAtTrack);
 }
 
 EffectsEngine* ProgramEngine() { return programEngine ? &*programEngine : nullptr; }

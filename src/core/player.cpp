@@ -4,25 +4,17 @@
 
 #include "core/main_view.h"
 #include "core/memory_blocks.h"
-#include "core/track_load.h"
 #include "host/screen.h"
 #include "playback/playback.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "ui/track_load.h"
 #include "wav/track.h"
 
 namespace {
 
 PanelMemory panelMemory;
-
-PanelTrackHooks TrackHooks() {
-  PanelTrackHooks hooks;
-  hooks.showTrackInfo = ShowTrackInfo;
-  hooks.switchTrack = SwitchTrack;
-  hooks.timeBefore = [] { return TimeBefore; };
-  hooks.timeAfter = [] { return TimeAfter; };
-  return hooks;
-}
 
 // Playback starts at the block the view shows.
 void SeekToCursor() {
@@ -40,7 +32,7 @@ void PlayFromMainView() {
   ShowTrackInfo();
   for (;;) {
     SeekToCursor();
-    auto playback = std::make_unique<Playback>(panelMemory, *ProgramEngine(), TrackHooks());
+    auto playback = std::make_unique<Playback>(panelMemory, *ProgramEngine());
     bool ended = playback->PlayTrack();
     playback.reset();
     ReadBlock(CurrentTrack.position);

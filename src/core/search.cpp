@@ -11,7 +11,6 @@
 #include "ui/toolkit.h"
 #include "wav/track.h"
 
-uint32_t TotMaxPeaks = 0;
 std::string levelText;
 
 namespace {

@@ -89,7 +89,7 @@ bool IsKeypadKey(SDL_Keycode key) {
 std::vector<uint8_t> BiosCodesForText(const std::string& utf8) {
   std::vector<uint8_t> codes;
   for (uint8_t code : TextToCodes(utf8)) {
-    if (code >= Key::Space && code != 127) codes.push_back(code);
+    if (code >= Key::Space && code != Key::DeleteChar) codes.push_back(code);
   }
   return codes;
 }

@@ -104,7 +104,7 @@ class WindowBackend final : public VideoBackend {
  private:
   void Handle(const SDL_Event& event) {
     switch (event.type) {
-      case SDL_QUIT: ExitProgram(0);
+      case SDL_QUIT: ExitProgram(ExitNormal);
       case SDL_KEYDOWN: HandleKey(event.key.keysym); break;
       case SDL_TEXTINPUT:
         if (!suppressText) {

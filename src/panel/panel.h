@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/track_time.h"
+#include "wav/track_time.h"
 #include "panel/panel_item.h"
 
 class EffectsEngine;
@@ -20,20 +20,13 @@ struct PanelMemory {
   bool slowWarningShown = false;          // playback's "too slow" text is on the screen
 };
 
-// What the panel needs from the track handling above it.
-struct PanelTrackHooks {
-  void (*showTrackInfo)() = nullptr;        // title bar and info box, times around the track
-  void (*switchTrack)(int8_t step) = nullptr;  // makes index + step current, from its start
-  TrackTime (*timeBefore)() = nullptr;      // summed times of the tracks before the current one
-  TrackTime (*timeAfter)() = nullptr;       // and after it
-};
 
 constexpr int MaxPageItems = 47;
 
 class Panel {
  public:
   // The engine is the playback's: the panel redesigns its bands and flanger table.
-  Panel(PanelMemory& memory, EffectsEngine& engine, const PanelTrackHooks& hooks);
+  Panel(PanelMemory& memory, EffectsEngine& engine);
 
   // --- screen ---
   void BuildPanelScreen();
@@ -106,7 +99,6 @@ class Panel {
 
   PanelMemory& memory;
   EffectsEngine& engine;
-  PanelTrackHooks hooks;
   uint8_t pageItems[MaxPageItems] = {};
   int pageCount = 0;
   bool buttonHeld = false;

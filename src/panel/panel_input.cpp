@@ -14,6 +14,7 @@
 #include "panel/panel_layout.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
+#include "ui/track_load.h"
 #include "wav/track.h"
 
 using namespace PanelOrigin;
@@ -46,8 +47,7 @@ uint64_t TenSecondsOfFile() {
 
 }  // namespace
 
-Panel::Panel(PanelMemory& memory, EffectsEngine& engine, const PanelTrackHooks& hooks)
-    : memory(memory), engine(engine), hooks(hooks) {
+Panel::Panel(PanelMemory& memory, EffectsEngine& engine) : memory(memory), engine(engine) {
   BuildPageList();
 }
 
@@ -76,7 +76,7 @@ void Panel::SeekBack() {
 void Panel::SwitchTrack(int8_t step) {
   // The track handling opens the new track and points the engine at it, with the bands
   // designed for its rate.
-  if (hooks.switchTrack) hooks.switchTrack(step);
+  ::SwitchTrack(step);
   // The new track plays from its first sample.
   SetReadPosition(WavHeaderBytes);
   ApplyFrequency();

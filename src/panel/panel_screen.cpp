@@ -12,6 +12,7 @@
 #include "playlist/playlist.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
 #include "wav/track.h"
 
 using namespace PanelOrigin;
@@ -210,7 +211,7 @@ void Panel::BuildPanelScreen() {
   CheckerboardFill(0, 29, ScreenWidth - 1, ScreenHeight - 1);
   DrawLevelScale();
   barLevel[0] = barLevel[1] = -1;  // the scale's bars are empty
-  if (hooks.showTrackInfo) hooks.showTrackInfo();
+  ShowTrackInfo();
   DrawText(480, 6, Colour::White, WithShadow, "Press ESC to abort.");
   SolidBar(5, 5, 148, 14, Colour::Grey);
   DrawText(6, 6, Colour::Red, WithShadow, "Prepare GF1...");
@@ -359,8 +360,8 @@ void Panel::ShowPlayPosition() {
     TrackTime shown = t;
     switch (timeMode) {
       case 2: shown = TimeLeft(entry, t); break;
-      case 3: shown = AddTrackTime(hooks.timeBefore ? hooks.timeBefore() : TrackTime {}, t); break;
-      case 4: shown = AddTrackTime(hooks.timeAfter ? hooks.timeAfter() : TrackTime {}, TimeLeft(entry, t)); break;
+      case 3: shown = AddTrackTime(TimeBefore, t); break;
+      case 4: shown = AddTrackTime(TimeAfter, TimeLeft(entry, t)); break;
       default: break;
     }
     DrawTimeDigits(shown.minutes, shown.seconds);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "core/message_box.h"
+#include "ui/message_box.h"
 #include "gf1/gf1.h"
 #include "host/input.h"
 #include "host/screen.h"
@@ -33,8 +33,8 @@ uint16_t VoiceVolume(int v) {
 
 }  // namespace
 
-Playback::Playback(PanelMemory& panelMemory, EffectsEngine& engine, const PanelTrackHooks& hooks)
-    : engine(engine), panel(panelMemory, engine, hooks), memory(panelMemory) {
+Playback::Playback(PanelMemory& panelMemory, EffectsEngine& engine)
+    : engine(engine), panel(panelMemory, engine), memory(panelMemory) {
   engine.pollHook = [this] { panel.Poll(); };
 }
 

@@ -11,7 +11,7 @@
 class Playback {
  public:
   // The engine reads the current track (its source is set when a track is loaded).
-  Playback(PanelMemory& panelMemory, EffectsEngine& engine, const PanelTrackHooks& hooks);
+  Playback(PanelMemory& panelMemory, EffectsEngine& engine);
 
   // Plays from the track file's read position. True when the track's data ended; false
   // when the panel stopped it or there is no card (the driver's text is shown then).

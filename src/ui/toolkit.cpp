@@ -48,7 +48,7 @@ void InitGraphics() {
     ConsoleClear();
     ConsoleWriteLine("Blad (nr: " + std::to_string(result) + ") przy otwarciu grafiki !!!");
     std::fprintf(stderr, "%s\n", HeadlessHint());
-    ExitProgram(1);
+    ExitProgram(ExitAfterError);
   }
   ProgramPalette();
   for (SavedArea& slot : saveSlots) slot = SavedArea();
@@ -118,7 +118,7 @@ void SaveArea(int x, int y, int w, int h) {
       return;
     }
   }
-  ExitProgram(1);  // an eleventh nested area: the program was never meant to get here
+  ExitProgram(ExitAfterError);  // an eleventh nested area: the program was never meant to get here
 }
 
 void RestoreArea() {

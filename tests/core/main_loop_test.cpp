@@ -15,6 +15,7 @@
 #include "playlist/playlist.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
 #include "wav/track.h"
 
 namespace {

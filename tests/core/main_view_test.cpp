@@ -11,6 +11,7 @@
 #include "host/screen.h"
 #include "playlist/playlist.h"
 #include "ui/colours.h"
+#include "ui/track_info.h"
 #include "wav/track.h"
 
 namespace {

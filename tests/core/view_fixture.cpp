@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/track_time.h"
 #include "host/files.h"
 #include "host/screen.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
+#include "wav/track_time.h"
 
 std::vector<uint8_t> StereoWav(const std::vector<Frame>& frames, uint32_t rate) {
   std::vector<uint8_t> data;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "support/support.h"
 #include "support/wav_files.h"
 #include "ui/colours.h"
-#include "support/support.h"
 
 struct Frame {
   int16_t left = 0, right = 0;

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "support/shot_check.h"
 #include "support/kora_session.h"
+#include "support/shot_check.h"
 #include "support/wav_files.h"
 #include "ui/colours.h"
 

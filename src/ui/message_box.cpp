@@ -1,7 +1,9 @@
-#include "core/message_box.h"
+#include "ui/message_box.h"
 
 #include <algorithm>
 
+#include "host/console.h"
+#include "host/exit.h"
 #include "host/input.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
@@ -18,3 +20,11 @@ void MessageBox(std::string_view text) {
   WaitKey();
   RestoreArea();
 }
+
+void FailureExit(const char* text) {
+  CloseGraphicsMode();
+  ConsoleWriteLine(text);
+  ExitProgram(ExitAfterError);
+}
+
+void LowMemoryExit() { FailureExit("Low DOS Memory - I'm Sorry"); }
