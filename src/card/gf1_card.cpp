@@ -92,7 +92,8 @@ void Gf1Card::Out16(uint16_t port, uint16_t value) {
 }
 
 // A burst is made at one moment: the present is taken once, and the sound up to it is
-// rendered before the first access, as for a single one.
+// rendered before the first access, as for a single one. Ports the card does not claim
+// fall through the port switches as the empty bus: reads give all bits set.
 void Gf1Card::Transfer(PortOp* ops, size_t count) {
   std::lock_guard guard(lock);
   Advance(PresentFrame());

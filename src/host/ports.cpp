@@ -1,8 +1,6 @@
 #include "host/ports.h"
 
-#include <algorithm>
 #include <atomic>
-#include <iterator>
 
 namespace {
 
@@ -14,19 +12,25 @@ PortDevice* Owner(uint16_t port) {
   return device && device->Claims(port) ? device : nullptr;
 }
 
-void RunOne(PortDevice& device, PortOp& op) {
+// One access on the bus: the device's answer, or the empty bus's.
+void RunOne(PortDevice* device, PortOp& op) {
+  if (!device || !device->Claims(op.port)) {
+    if (op.kind == PortOp::Kind::In8) op.value = 0xFF;
+    if (op.kind == PortOp::Kind::In16) op.value = 0xFFFF;
+    return;
+  }
   switch (op.kind) {
-    case PortOp::Kind::In8: op.value = device.In8(op.port); break;
-    case PortOp::Kind::Out8: device.Out8(op.port, static_cast<uint8_t>(op.value)); break;
-    case PortOp::Kind::In16: op.value = device.In16(op.port); break;
-    case PortOp::Kind::Out16: device.Out16(op.port, op.value); break;
+    case PortOp::Kind::In8: op.value = device->In8(op.port); break;
+    case PortOp::Kind::Out8: device->Out8(op.port, static_cast<uint8_t>(op.value)); break;
+    case PortOp::Kind::In16: op.value = device->In16(op.port); break;
+    case PortOp::Kind::Out16: device->Out16(op.port, op.value); break;
   }
 }
 
 }  // namespace
 
 void PortDevice::Transfer(PortOp* ops, size_t count) {
-  for (size_t i = 0; i < count; ++i) RunOne(*this, ops[i]);
+  for (size_t i = 0; i < count; ++i) RunOne(this, ops[i]);
 }
 
 void AttachPortDevice(PortDevice* device) { attached.store(device, std::memory_order_release); }
@@ -50,29 +54,9 @@ void PortOut16(uint16_t port, uint16_t value) {
 }
 
 void PortTransfer(PortOp* ops, size_t count) {
-  PortDevice* device = attached.load(std::memory_order_acquire);
-  bool claimed = device != nullptr;
-  // A burst goes back and forth between a few ports: the device is asked about each once.
-  uint16_t asked[8];
-  size_t askedCount = 0;
-  for (size_t i = 0; claimed && i < count; ++i) {
-    uint16_t port = ops[i].port;
-    if (std::find(asked, asked + askedCount, port) != asked + askedCount) continue;
-    claimed = device->Claims(port);
-    if (askedCount < std::size(asked)) asked[askedCount++] = port;
-  }
-  if (claimed) {
+  if (PortDevice* device = attached.load(std::memory_order_acquire)) {
     device->Transfer(ops, count);
     return;
   }
-  // Some ports answer as the empty bus: one access at a time.
-  for (size_t i = 0; i < count; ++i) {
-    PortOp& op = ops[i];
-    switch (op.kind) {
-      case PortOp::Kind::In8: op.value = PortIn8(op.port); break;
-      case PortOp::Kind::Out8: PortOut8(op.port, static_cast<uint8_t>(op.value)); break;
-      case PortOp::Kind::In16: op.value = PortIn16(op.port); break;
-      case PortOp::Kind::Out16: PortOut16(op.port, op.value); break;
-    }
-  }
+  for (size_t i = 0; i < count; ++i) RunOne(nullptr, ops[i]);
 }

@@ -21,8 +21,8 @@ class PortDevice {
   virtual void Out8(uint16_t port, uint8_t value) = 0;
   virtual uint16_t In16(uint16_t port) = 0;
   virtual void Out16(uint16_t port, uint16_t value) = 0;
-  // A burst of accesses to ports the device claims, in order. A device may take them as
-  // made at one moment; this one makes them one by one.
+  // A burst of accesses, in order; ports the device does not claim answer as the empty bus
+  // does. A device may take them as made at one moment; this one makes them one by one.
   virtual void Transfer(PortOp* ops, size_t count);
 };
 

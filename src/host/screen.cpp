@@ -149,15 +149,25 @@ void LineAbs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, LineSty
   int64_t last = majorStep > 0 ? high - major1 : major1 - low;
   first = std::max<int64_t>(first, 0);
   last = std::min(last, majorSpan);
-  // Spans of on-screen sizes keep the products well inside 64 bits.
-  constexpr int64_t NarrowSpan = int64_t {1} << 30;
-  const bool narrow = majorSpan < NarrowSpan && minorSpan < NarrowSpan;
+  // The offset's quotient and remainder at the first step, then carried step by step; in
+  // 128 bits, as the spans of far-off end points can exceed 32 bits each.
+  const __int128 denominator = __int128 {2} * majorSpan, increment = __int128 {2} * minorSpan;
+  __int128 quotient = 0, remainder = 0;
+  if (majorSpan > 0 && first <= last) {
+    __int128 numerator = increment * first + majorSpan;
+    quotient = numerator / denominator;
+    remainder = numerator % denominator;
+  }
   for (int64_t k = first; k <= last; ++k) {
+    const int64_t offset = static_cast<int64_t>(quotient);
+    if (majorSpan > 0) {
+      remainder += increment;  // the minor span never exceeds the major one: one carry at most
+      if (remainder >= denominator) {
+        remainder -= denominator;
+        ++quotient;
+      }
+    }
     if (!PatternAllows(style, k)) continue;
-    int64_t offset = majorSpan == 0 ? 0
-                     : narrow ? (2 * k * minorSpan + majorSpan) / (2 * majorSpan)
-                              // 128 bits: the spans of far-off end points can exceed 32 bits each.
-                              : static_cast<int64_t>((__int128{2} * k * minorSpan + majorSpan) / (__int128{2} * majorSpan));
     int64_t major = major1 + majorStep * k, minor = minor1 + minorStep * offset;
     if (xMajor) {
       PlotAbs(major, minor, colour);
