@@ -78,35 +78,8 @@ uint32_t PaletteRgb(int colour) {
          static_cast<uint32_t>(dac.blue * 255 / 63);
 }
 
-// The arrow the mouse driver showed: 1 is the outline, 2 the fill.
-constexpr int ArrowWidth = 11, ArrowHeight = 18;
-const char* const Arrow[ArrowHeight] = {
-    "1          ", "11         ", "121        ", "1221       ", "12221      ", "122221     ",
-    "1222221    ", "12222221   ", "122222221  ", "1222222221 ", "12222211111", "1221221    ",
-    "121 1221   ", "11  1221   ", "1    1221  ", "     1221  ", "      1221 ", "      111  ",
-};
-
 ScreenRect ArrowRect(int x, int y) {
   return {x, y, std::min(x + ArrowWidth, ScreenWidth) - 1, std::min(y + ArrowHeight, ScreenHeight) - 1};
-}
-
-void DrawArrow(uint32_t* frame, int mx, int my) {
-  for (int row = 0; row < ArrowHeight; ++row) {
-    for (int col = 0; col < ArrowWidth; ++col) {
-      char c = Arrow[row][col];
-      int x = mx + col, y = my + row;
-      if (c == ' ' || x >= ScreenWidth || y >= ScreenHeight) continue;
-      frame[y * ScreenWidth + x] = c == '1' ? 0x000000 : 0xFFFFFF;
-    }
-  }
-}
-
-void ConvertRect(uint32_t* frame, const ScreenRect& r, const uint32_t* rgb) {
-  for (int y = r.top; y <= r.bottom; ++y) {
-    const uint8_t* from = &screenPixels[y * ScreenWidth];
-    uint32_t* to = &frame[y * ScreenWidth];
-    for (int x = r.left; x <= r.right; ++x) to[x] = rgb[from[x] & 15];
-  }
 }
 
 }  // namespace
@@ -172,11 +145,9 @@ const char* HeadlessHint() {
          "or on a virtual display: xvfb-run ./run.sh ARGS";
 }
 
-// Only what changed is converted and handed on: the screen's changed tiles, and where the
-// arrow was and is.
+// Only what changed is handed on: the screen's changed tiles, and where the arrow was and is.
 void PresentScreen(bool force) {
   constexpr int MostRects = 32;
-  static uint32_t frame[ScreenWidth * ScreenHeight];  // the picture shown, arrow included
   static uint64_t shownGeneration = ~0ull;
   static bool shownCursor = false;
   static int shownX = -1, shownY = -1;
@@ -193,14 +164,14 @@ void PresentScreen(bool force) {
   ScreenRect rects[MostRects + 2];
   int count = TakeChangedRects(rects, MostRects);
   if (shownCursor && (!cursor || moved)) rects[count++] = ArrowRect(shownX, shownY);
-  uint32_t rgb[PaletteSize];
-  for (int c = 0; c < PaletteSize; ++c) rgb[c] = PaletteRgb(c);
-  for (int i = 0; i < count; ++i) ConvertRect(frame, rects[i], rgb);
-  if (cursor) {
-    DrawArrow(frame, mx, my);
-    rects[count++] = ArrowRect(mx, my);
-  }
-  if (count > 0) backend->Present(frame, rects, count);
+  if (cursor) rects[count++] = ArrowRect(mx, my);
+  Picture picture;
+  picture.pixels = screenPixels;
+  for (int c = 0; c < PaletteSize; ++c) picture.rgb[c] = PaletteRgb(c);
+  picture.arrowShown = cursor;
+  picture.arrowX = mx;
+  picture.arrowY = my;
+  if (count > 0) backend->Present(picture, rects, count);
   shownGeneration = screenGeneration;
   shownCursor = cursor;
   shownX = mx;

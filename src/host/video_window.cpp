@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/backend.h"
 #include "host/input.h"
@@ -18,6 +19,13 @@
 namespace {
 
 constexpr int NoDisplayError = -2;  // what the graphics library said when it found no adapter
+
+// The arrow the mouse driver showed: 1 is the outline, 2 the fill.
+const char* const Arrow[ArrowHeight] = {
+    "1          ", "11         ", "121        ", "1221       ", "12221      ", "122221     ",
+    "1222221    ", "12222221   ", "122222221  ", "1222222221 ", "12222211111", "1221221    ",
+    "121 1221   ", "11  1221   ", "1    1221  ", "     1221  ", "      1221 ", "      111  ",
+};
 
 class WindowBackend final : public VideoBackend {
  public:
@@ -59,14 +67,16 @@ class WindowBackend final : public VideoBackend {
   void Close() override {
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
-    shown = nullptr;
+    shown = false;
+    wide.clear();
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool ShowsFrames() const override { return true; }
 
-  void Present(const uint32_t* pixels, const ScreenRect* changed, int count) override {
-    shown = pixels;
+  void Present(const Picture& picture, const ScreenRect* changed, int count) override {
+    last = picture;
+    shown = true;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
     if (layoutStale || surface->w != surfaceWidth || surface->h != surfaceHeight) {
@@ -174,7 +184,17 @@ class WindowBackend final : public VideoBackend {
     if (SDL_Surface* surface = SDL_GetWindowSurface(window)) ShowWhole(surface);
   }
 
-  // Copies a rectangle of the picture to the surface, scaled; out is where it landed.
+  // The colour of a picture pixel, the arrow over it.
+  uint32_t ColourAt(int x, int y) const {
+    int ax = x - last.arrowX, ay = y - last.arrowY;
+    if (last.arrowShown && ax >= 0 && ax < ArrowWidth && ay >= 0 && ay < ArrowHeight && Arrow[ay][ax] != ' ') {
+      return Arrow[ay][ax] == '1' ? 0x000000 : 0xFFFFFF;
+    }
+    return last.rgb[last.pixels[y * ScreenWidth + x] & 15];
+  }
+
+  // Shows a rectangle of the picture on the surface, scaled, through the palette; out is
+  // where it landed.
   bool Copy(SDL_Surface* surface, const ScreenRect& r, SDL_Rect& out) {
     SDL_Rect from {r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
     SDL_Rect to {offsetX + r.left * scale, offsetY + r.top * scale, from.w * scale, from.h * scale};
@@ -182,26 +202,41 @@ class WindowBackend final : public VideoBackend {
     if (!SDL_IntersectRect(&to, &bounds, &out)) return false;
     const uint32_t format = surface->format->format;
     if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
-      SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(shown), ScreenWidth, ScreenHeight,
-                                                                32, ScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+      // Another layout: the rectangle in ours, then converted and scaled by SDL.
+      wide.resize(ScreenWidth * ScreenHeight);
+      for (int y = r.top; y <= r.bottom; ++y) {
+        for (int x = r.left; x <= r.right; ++x) wide[y * ScreenWidth + x] = ColourAt(x, y);
+      }
+      SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(wide.data(), ScreenWidth, ScreenHeight, 32,
+                                                                ScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
       if (!picture) return false;
       SDL_BlitScaled(picture, &from, surface, &to);
       SDL_FreeSurface(picture);
       return true;
     }
-    // 0x00RRGGBB is the surface's own layout: whole pixels copied, each scale x scale times.
+    // 0x00RRGGBB is the surface's own layout: each pixel written scale x scale times.
     const uint32_t opaque = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0;
-    SDL_LockSurface(surface);
     const int firstColumn = (out.x - offsetX) / scale, firstPhase = (out.x - offsetX) % scale;
+    SDL_LockSurface(surface);
     for (int y = out.y; y < out.y + out.h; ++y) {
-      const uint32_t* source = shown + ((y - offsetY) / scale) * ScreenWidth + firstColumn;
+      const int row = (y - offsetY) / scale;
+      const uint8_t* source = last.pixels + row * ScreenWidth + firstColumn;
       uint32_t* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
       for (int x = out.x, phase = firstPhase; x < out.x + out.w; ++x) {
-        target[x] = *source | opaque;
+        target[x] = last.rgb[*source & 15] | opaque;
         if (++phase == scale) {
           phase = 0;
           ++source;
         }
+      }
+      // The arrow over the row's part that it covers.
+      int arrowRow = row - last.arrowY;
+      if (!last.arrowShown || arrowRow < 0 || arrowRow >= ArrowHeight) continue;
+      for (int x = out.x; x < out.x + out.w; ++x) {
+        int arrowColumn = (x - offsetX) / scale - last.arrowX;
+        if (arrowColumn < 0 || arrowColumn >= ArrowWidth) continue;
+        char c = Arrow[arrowRow][arrowColumn];
+        if (c != ' ') target[x] = (c == '1' ? 0x000000u : 0xFFFFFFu) | opaque;
       }
     }
     SDL_UnlockSurface(surface);
@@ -226,7 +261,9 @@ class WindowBackend final : public VideoBackend {
   }
 
   SDL_Window* window = nullptr;
-  const uint32_t* shown = nullptr;  // the picture last presented
+  Picture last;        // the picture last presented
+  bool shown = false;  // one has been
+  std::vector<uint32_t> wide;  // for a surface of another pixel layout: the picture as 0x00RRGGBB
   // Where the picture sits in the window's surface.
   bool layoutStale = true;
   int surfaceWidth = 0, surfaceHeight = 0;
