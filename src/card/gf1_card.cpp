@@ -187,6 +187,15 @@ uint16_t Gf1Card::ReadRegister(uint8_t index) const {
 }
 
 void Gf1Card::SetRegister(uint8_t index, uint16_t word, uint16_t mask) {
+  // The DRAM address is set for every byte streamed or peeked: straight to it.
+  if (index == RegDramLow) {
+    dramLow = static_cast<uint16_t>((dramLow & ~mask) | (word & mask));
+    return;
+  }
+  if (index == RegDramHigh) {
+    if (mask & 0xFF00) dramHigh = static_cast<uint8_t>(word >> 8);
+    return;
+  }
   if (index >= RegReadBack) return;  // read-only indices
   uint16_t merged = static_cast<uint16_t>((Register(index) & ~mask) | (word & mask));
   if (index <= RegRampControl) {
