@@ -60,9 +60,21 @@ void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int fram
   }
 }
 
+// The gains change only with the volume and the pan, and a voice is mixed in chunks as
+// short as a dozen frames.
+VoiceGains CardVoice::Gains() {
+  if (volume != gainsVolume || pan != gainsPan || !gainsKnown) {
+    gains = GainsFor(volume, pan);
+    gainsVolume = volume;
+    gainsPan = pan;
+    gainsKnown = true;
+  }
+  return gains;
+}
+
 template <bool Wide>
 void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
-  const VoiceGains gains = GainsFor(volume, pan);
+  const VoiceGains gains = Gains();
   if (gains.left == 0 && gains.right == 0) {
     AdvanceSilently(frames);  // adds nothing to the mix, but keeps its place
     return;

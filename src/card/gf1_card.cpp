@@ -325,8 +325,11 @@ void Gf1Card::Advance(uint64_t frame) {
 }
 
 void Gf1Card::MixChunk(int16_t* out, int frames) {
-  int32_t left[ChunkFrames] = {};
-  int32_t right[ChunkFrames] = {};
+  // Port accesses come every few hundred microseconds: a chunk is often a dozen frames.
+  int32_t left[ChunkFrames];
+  int32_t right[ChunkFrames];
+  std::fill_n(left, frames, 0);
+  std::fill_n(right, frames, 0);
   bool running = resetControl & ResetRun;
   if (running) {
     for (int v = 0; v < activeVoices; ++v) voices[v].Mix(dram.data(), left, right, frames);
