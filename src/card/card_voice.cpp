@@ -85,11 +85,15 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
   const bool loop = control & VoiceLoop;
   for (int i = 0; i < frames; ++i) {
     uint32_t at = position >> PositionFractionBits;
-    // Inside a loop the sample after the end is the loop's first.
-    uint32_t next = loop && at == last ? first : (at + 1) & DramAddressMask;
-    int32_t a = SampleAt(dram, at, Wide);
-    int32_t b = SampleAt(dram, next, Wide);
-    int32_t sample = a + (((b - a) * static_cast<int32_t>(position & PositionFractionMask)) >> PositionFractionBits);
+    const int32_t fraction = static_cast<int32_t>(position & PositionFractionMask);
+    int32_t sample = SampleAt(dram, at, Wide);
+    // Between two samples the voice interpolates; on one (as a voice at the output rate
+    // always is) the sample itself is the result.
+    if (fraction != 0) {
+      // Inside a loop the sample after the end is the loop's first.
+      uint32_t next = loop && at == last ? first : (at + 1) & DramAddressMask;
+      sample += ((SampleAt(dram, next, Wide) - sample) * fraction) >> PositionFractionBits;
+    }
     left[i] += (sample * gains.left) >> 16;
     right[i] += (sample * gains.right) >> 16;
     position = (position + step) & PositionMask;
