@@ -147,7 +147,7 @@ const char* HeadlessHint() {
 
 // Only what changed is handed on: the screen's changed tiles, and where the arrow was and is.
 void PresentScreen(bool force) {
-  constexpr int MostRects = 32;
+  constexpr int MostRects = 64;
   static uint64_t shownGeneration = ~0ull;
   static bool shownCursor = false;
   static int shownX = -1, shownY = -1;
@@ -164,7 +164,9 @@ void PresentScreen(bool force) {
   ScreenRect rects[MostRects + 2];
   int count = TakeChangedRects(rects, MostRects);
   if (shownCursor && (!cursor || moved)) rects[count++] = ArrowRect(shownX, shownY);
-  if (cursor) rects[count++] = ArrowRect(mx, my);
+  // The window lays the arrow over every rectangle it shows: the arrow's own is needed only
+  // where it is new.
+  if (cursor && (!shownCursor || moved)) rects[count++] = ArrowRect(mx, my);
   Picture picture;
   picture.pixels = screenPixels;
   for (int c = 0; c < PaletteSize; ++c) picture.rgb[c] = PaletteRgb(c);

@@ -68,15 +68,18 @@ DrawState state;
 int64_t AbsX(int64_t x) { return x + state.viewPort.left; }
 int64_t AbsY(int64_t y) { return y + state.viewPort.top; }
 
-// The pixels the primitive running now has changed, to be marked when it ends.
-Box touched {0, 0, -1, -1};
+// What changed since the presenter last looked, in tiles of 8x8 pixels.
+constexpr int TileSize = 8;
+constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
+bool changedTiles[TileRows][TileColumns];
 
 void Touch(const Box& box) {
-  if (touched.Empty()) {
-    touched = box;
-  } else {
-    touched = {std::min(touched.left, box.left), std::min(touched.top, box.top), std::max(touched.right, box.right),
-               std::max(touched.bottom, box.bottom)};
+  Box area = Intersect(box, FullScreen);
+  if (area.Empty()) return;
+  for (int64_t row = area.top / TileSize; row <= area.bottom / TileSize; ++row) {
+    for (int64_t column = area.left / TileSize; column <= area.right / TileSize; ++column) {
+      changedTiles[row][column] = true;
+    }
   }
 }
 
@@ -85,7 +88,7 @@ void SetAbs(int64_t x, int64_t y, uint8_t colour) {
   uint8_t& pixel = screenPixels[y * ScreenWidth + x];
   if (pixel == colour) return;
   pixel = colour;
-  Touch({x, y, x, y});
+  changedTiles[y / TileSize][x / TileSize] = true;
 }
 
 void PlotAbs(int64_t x, int64_t y, int colour) {
@@ -221,23 +224,8 @@ Sector MakeSector(int startAngle, int endAngle) {
   return {static_cast<double>(start), static_cast<double>(sweep)};
 }
 
-// What changed since the presenter last looked, in tiles.
-constexpr int TileSize = 16;
-constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
-bool changedTiles[TileRows][TileColumns];
-
-// Ends a primitive: the tiles of the pixels it changed are marked.
-void Changed() {
-  ++screenGeneration;
-  Box area = Intersect(touched, FullScreen);
-  touched = {0, 0, -1, -1};
-  if (area.Empty()) return;
-  for (int64_t row = area.top / TileSize; row <= area.bottom / TileSize; ++row) {
-    for (int64_t column = area.left / TileSize; column <= area.right / TileSize; ++column) {
-      changedTiles[row][column] = true;
-    }
-  }
-}
+// Ends a primitive.
+void Changed() { ++screenGeneration; }
 
 }  // namespace
 
@@ -454,12 +442,13 @@ int TakeChangedRects(ScreenRect* rects, int most) {
       ScreenRect run {first * TileSize, row * TileSize, column * TileSize - 1, (row + 1) * TileSize - 1};
       bounds = {std::min(bounds.left, run.left), std::min(bounds.top, run.top), std::max(bounds.right, run.right),
                 std::max(bounds.bottom, run.bottom)};
-      // A run under one of the row above, of the same width, grows that rectangle down.
+      // A run that meets a rectangle reaching down to this row or the one above, or lies a
+      // tile beside it, joins it: a shape drawn across rows stays one rectangle.
       bool grown = false;
       for (int i = 0; i < count && !grown; ++i) {
         ScreenRect& r = rects[i];
-        if (r.left == run.left && r.right == run.right && r.bottom == run.top - 1) {
-          r.bottom = run.bottom;
+        if (r.bottom >= run.top - 1 && run.left <= r.right + TileSize + 1 && run.right >= r.left - TileSize - 1) {
+          r = {std::min(r.left, run.left), r.top, std::max(r.right, run.right), run.bottom};
           grown = true;
         }
       }

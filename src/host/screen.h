@@ -63,5 +63,5 @@ struct ScreenRect {
   int left = 0, top = 0, right = -1, bottom = -1;
 };
 // What changed since the last call, as up to `most` rectangles that cover every changed
-// pixel (in whole tiles of 16x16, so a few unchanged ones too); forgets it. Returns the count.
+// pixel (in whole tiles of 8x8, so a few unchanged ones too); forgets it. Returns the count.
 int TakeChangedRects(ScreenRect* rects, int most);
