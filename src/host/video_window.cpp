@@ -94,10 +94,10 @@ class WindowBackend final : public VideoBackend {
 
   void PumpEvents(int timeoutMs) override {
     // Busy loops (a search checks the keyboard after every block, the player's panel every
-    // millisecond) look at the input thousands of times a second; asking the display server
-    // more often than every few milliseconds costs far more than the work and tells
-    // nothing a person could notice.
-    constexpr uint64_t EventPollMs = 4;
+    // millisecond) look at the input thousands of times a second; each look at the display
+    // server costs several system calls, and a hundred looks a second miss nothing a
+    // person could notice.
+    constexpr uint64_t EventPollMs = 10;
     if (timeoutMs == 0) {
       uint64_t now = SDL_GetTicks64();
       if (now - lastPoll < EventPollMs) return;
