@@ -21,3 +21,7 @@ bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, cons
                    int background = Colour::Grey);
 // How many pixels of the colour lie in the rectangle (inclusive).
 int CountColour(const Shot& shot, int left, int top, int right, int bottom, int colour);
+
+// The seven-segment glyph with its top left at (x, y), as a person reads it: '0'..'9', ' '
+// for all segments unlit, '?' for anything else. Lit segments are green, unlit light grey.
+char ReadSegmentDigit(const Shot& shot, int x, int y);
