@@ -8,7 +8,7 @@
 #include "wav/wav_header.h"
 
 int16_t* FlangerTable = nullptr;
-uint8_t* RenderBuffer = nullptr;
+int16_t* RenderBuffer = nullptr;
 DelayBuffer* SampleRing[MaxDelayBuffers + 1] = {};
 uint64_t memoryLimit = std::numeric_limits<uint64_t>::max();
 
@@ -45,7 +45,7 @@ void AllocateFlangerTable() {
 
 void AllocateRenderBuffer() {
   if (LargestFreeBlock() < RenderBufferBytes) LowMemoryExit();
-  RenderBuffer = Reserve<uint8_t>(RenderBufferBytes);
+  RenderBuffer = Reserve<int16_t>(RenderBufferSamples);
   if (!RenderBuffer) LowMemoryExit();
 }
 
@@ -74,5 +74,5 @@ void FreeMemoryBlocks() {
   programEngine.reset();
   for (DelayBuffer*& block : SampleRing) Release(block, 1);
   Release(FlangerTable, FlangerTableEntries);
-  Release(RenderBuffer, RenderBufferBytes);
+  Release(RenderBuffer, RenderBufferSamples);
 }

@@ -35,6 +35,7 @@ constexpr int HistoryFrames = 2;                               // frames -2 and 
 constexpr int FlangerTableEntries = 22050;
 constexpr size_t FlangerTableBytes = FlangerTableEntries * sizeof(int16_t);
 constexpr size_t RenderBufferBytes = EngineBlockBytes;  // one output block, interleaved
+constexpr size_t RenderBufferSamples = RenderBufferBytes / sizeof(int16_t);
 
 enum class Channel : uint8_t { Left = 0, Right = 1 };
 

@@ -24,11 +24,11 @@ using RenderProgress = std::function<bool(int percent)>;
 // end, plus the silent group that carries the echo and flanger tails, into outName
 // through a temporary that replaces outName only when complete. trackHeader is the track's
 // header as read; the output's is a copy made 16-bit stereo with the sizes filled in.
-// renderBuffer holds RenderBufferBytes. With parallelChannels the two channels run on
+// renderBuffer holds RenderBufferSamples. With parallelChannels the two channels run on
 // two threads (the results are the same).
 RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, std::string_view outName,
-                         const RenderProgress& progress, uint8_t* renderBuffer, bool parallelChannels = true);
+                         const RenderProgress& progress, int16_t* renderBuffer, bool parallelChannels = true);
 
 // F10: asks for the file name, renders with the progress box (Esc aborts). The caller
 // reports CreateFailed and WriteFailed ("File write error !!!") and redraws its screen.
-RenderStatus SaveWavWithEffects(EffectsEngine& engine, const WavHeader& trackHeader, uint8_t* renderBuffer);
+RenderStatus SaveWavWithEffects(EffectsEngine& engine, const WavHeader& trackHeader, int16_t* renderBuffer);
