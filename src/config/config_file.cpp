@@ -284,7 +284,6 @@ std::string ConfigFilePath() {
 
 void LoadConfigFile(std::string_view path) {
   SetDefaultSettings();
-  // Flanger table: BuildFlangerTable() on the defaults belongs here once the flanger exists.
   std::vector<std::string> lines;
   if (ReadTextLines(path, lines)) {
     for (const std::string& line : lines) ReadConfigLine(line);
@@ -292,7 +291,8 @@ void LoadConfigFile(std::string_view path) {
     SaveConfigFile(path);
   }
   ApplyBandRule();
-  // Flanger table: BuildFlangerTable() on the loaded values belongs here once the flanger exists.
+  // The flanger table and the band designs follow from these settings in each effects
+  // engine, which its owner builds once they are loaded.
 }
 
 void SaveConfigFile(std::string_view path) {

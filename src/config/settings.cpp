@@ -4,7 +4,6 @@ SettingsRecord Settings;
 int DelayBufferCount = MaxDelayBuffers;
 bool timeDisplayOn = true;
 uint8_t timeMode = 1;
-uint8_t flangerTick[2] = {0, 0};
 
 namespace {
 
@@ -46,5 +45,4 @@ void SetDefaultSettings() {
   }
   timeDisplayOn = true;
   timeMode = 1;
-  flangerTick[0] = flangerTick[1] = 0;
 }
