@@ -24,3 +24,6 @@ constexpr int TapsPerChannel = 3;
 
 // sum[i] += (tap[i] * vol) div 100, for i = 0..count-1.
 void AddTapTerm(int32_t* sum, const int16_t* tap, int count, uint16_t vol);
+// The sums start as the dry samples and end clamped.
+void StartSums(int32_t* sum, const int16_t* dry, int count);
+void ClampSums(int16_t* out, const int32_t* sum, int count);

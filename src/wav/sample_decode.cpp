@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "host/vector_clones.h"
+
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "samples are little-endian, like the host");
@@ -24,7 +26,7 @@ size_t EncodedBytes(WavKind kind, int frames) {
 
 uint8_t SilenceByte(WavKind kind) { return kind == Stereo8 || kind == Mono8 ? 0x80 : 0; }
 
-void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right) {
+VECTOR_CLONES void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right) {
   switch (kind) {
     case Stereo16:
       for (int i = 0; i < frames; ++i) {

@@ -3,6 +3,7 @@
 // configuration file, and the probe of the filter display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "effects/engine_fixture.h"
@@ -34,6 +35,20 @@ std::vector<int16_t> Noise(int count, unsigned seed, int low = -32767, int high 
   std::vector<int16_t> out(count);
   for (int16_t& s : out) s = static_cast<int16_t>(value(random));
   return out;
+}
+
+// One band by its definition, sample after sample, over the signal in place.
+void ReferenceBand(int16_t* s, int count, const BandCoefficients& c, EqSlot input, EqSlot& output) {
+  int64_t x1 = input.last, x2 = input.secondLast, y1 = output.last, y2 = output.secondLast;
+  for (int n = 0; n < count; ++n) {
+    int64_t sum = int64_t {c.b0} * s[n] + int64_t {c.b1} * x1 + int64_t {c.b2} * x2 - int64_t {c.a1} * y1 -
+                  int64_t {c.a2} * y2;
+    auto wrapped = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(sum)));
+    int64_t y = std::clamp<int64_t>(wrapped / 4096, -32767, 32767);
+    x2 = x1, x1 = s[n], y2 = y1, y1 = y;
+    s[n] = static_cast<int16_t>(y);
+  }
+  output = EqSlot {s[count - 1], s[count - 2]};
 }
 
 }  // namespace
@@ -112,6 +127,81 @@ TEST(EqualiserFilter, FixedPointArithmetic) {
   }
 }
 
+TEST(EqualiserFilter, ChainsOfOneToThreeBandsAsTheBandsOneAfterAnother) {
+  // Large coefficients and full-scale noise, so that sums wrap and outputs clamp.
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int32_t> coefficient(-70000, 70000);
+  for (int stages = 1; stages <= 3; ++stages) {
+    for (int count : {2, 3, 2048, B}) {
+      BandCoefficients c[3];
+      EqSlot inputs[3], outputs[3], expectedOutputs[3];
+      for (int k = 0; k < 3; ++k) {
+        c[k] = BandCoefficients {coefficient(random), coefficient(random), coefficient(random), coefficient(random),
+                                 coefficient(random)};
+        inputs[k] = EqSlot {coefficient(random) % 32768, coefficient(random) % 32768};
+        outputs[k] = expectedOutputs[k] = EqSlot {coefficient(random) % 32768, coefficient(random) % 32768};
+      }
+      std::vector<int16_t> signal = Noise(count, static_cast<unsigned>(stages * 100 + count), -32768, 32767);
+      std::vector<int16_t> expected = signal;
+      for (int k = 0; k < stages; ++k) ReferenceBand(expected.data(), count, c[k], inputs[k], expectedOutputs[k]);
+      std::vector<int16_t> samples(2 + count);
+      std::copy(signal.begin(), signal.end(), samples.begin() + 2);
+      ChainStage chain[3];
+      for (int k = 0; k < 3; ++k) chain[k] = ChainStage {&c[k], inputs[k], &outputs[k]};
+      RunChain(samples.data() + 2, count, chain, stages);
+      EXPECT_EQ(std::vector<int16_t>(samples.begin() + 2, samples.end()), expected) << stages << " over " << count;
+      for (int k = 0; k < stages; ++k) {
+        EXPECT_EQ(outputs[k].last, expectedOutputs[k].last) << stages << " over " << count;
+        EXPECT_EQ(outputs[k].secondLast, expectedOutputs[k].secondLast) << stages << " over " << count;
+      }
+    }
+  }
+}
+
+TEST(EqualiserFilter, TwoChainsSideBySideAsEachAlone) {
+  std::mt19937 random(6);
+  std::uniform_int_distribution<int32_t> coefficient(-70000, 70000);
+  auto slot = [&] { return EqSlot {coefficient(random) % 32768, coefficient(random) % 32768}; };
+  for (bool baseline : {false, true}) {
+    for (int leftStages = 0; leftStages <= 3; ++leftStages) {
+      for (int rightStages = 0; rightStages <= 3; ++rightStages) {
+        for (int count : {3, 4, B}) {
+          BandCoefficients c[6];
+          EqSlot inputs[6], alone[6], paired[6];
+          for (int k = 0; k < 6; ++k) {
+            c[k] = BandCoefficients {coefficient(random), coefficient(random), coefficient(random),
+                                     coefficient(random), coefficient(random)};
+            inputs[k] = slot();
+            alone[k] = paired[k] = slot();
+          }
+          std::vector<int16_t> a(2 + count), b(2 + count);
+          std::vector<int16_t> l = Noise(count, 7 + count, -32768, 32767), r = Noise(count, 8 + count, -32768, 32767);
+          std::copy(l.begin(), l.end(), a.begin() + 2);
+          std::copy(r.begin(), r.end(), b.begin() + 2);
+          std::vector<int16_t> expectedLeft = a, expectedRight = b;
+          ChainStage aloneStages[6], pairedStages[6];
+          for (int k = 0; k < 6; ++k) {
+            aloneStages[k] = ChainStage {&c[k], inputs[k], &alone[k]};
+            pairedStages[k] = ChainStage {&c[k], inputs[k], &paired[k]};
+          }
+          RunChain(expectedLeft.data() + 2, count, aloneStages, leftStages);
+          RunChain(expectedRight.data() + 2, count, aloneStages + 3, rightStages);
+          RunChainPair(ChainRun {a.data() + 2, pairedStages, leftStages},
+                       ChainRun {b.data() + 2, pairedStages + 3, rightStages}, count, baseline);
+          const std::string what = std::to_string(leftStages) + " and " + std::to_string(rightStages) + " bands over " +
+                                   std::to_string(count) + (baseline ? ", baseline vectors" : "");
+          EXPECT_EQ(a, expectedLeft) << what;
+          EXPECT_EQ(b, expectedRight) << what;
+          for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(paired[k].last, alone[k].last) << what << ", slot of band " << k + 1;
+            EXPECT_EQ(paired[k].secondLast, alone[k].secondLast) << what << ", slot of band " << k + 1;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(EqualiserFilter, ZeroDecibelBandsPassTheSignal) {
   EngineFixture f;
   f.settings.EQ = 1;
@@ -157,8 +247,7 @@ std::vector<int16_t> ChainByTheRules(std::vector<int16_t> signal, const bool on[
       if (!on[k]) continue;
       if (first) slots[0] = EqSlot {block[2 + B - 1], block[2 + B - 2]};
       first = false;
-      ChainStage stage {&design[k], start[k], &slots[k + 1]};
-      RunChain(block.data() + 2, B, &stage, 1);
+      ReferenceBand(block.data() + 2, B, design[k], start[k], slots[k + 1]);
     }
     std::copy(block.begin() + 2, block.end(), s + at);
   }
@@ -185,18 +274,24 @@ TEST(EqualiserFilter, HistoryAcrossBlocksAndBrokenBandOrders) {
     f.settings.EQ = 1;
     BandCoefficients design[3];
     for (int k = 0; k < 3; ++k) {
-      f.settings.Q[1 + k] = bands[k];
-      f.settings.Q[1 + k].type = c.on[k] ? bands[k].type : 0;
+      // The right chain the same as the left, which then runs beside it.
+      for (int band : {1 + k, 4 + k}) {
+        f.settings.Q[band] = bands[k];
+        f.settings.Q[band].type = c.on[k] ? bands[k].type : 0;
+      }
       design[k] = DesignBandCoefficients(bands[k], 44100);
     }
     f.engine.DesignAllBands();
     std::vector<Frame> frames(signal.size());
-    for (size_t t = 0; t < signal.size(); ++t) frames[t] = {signal[t], 0};
+    for (size_t t = 0; t < signal.size(); ++t) frames[t] = {signal[t], signal[t]};
     f.UseFrames(frames);
     std::vector<int16_t> expected = ChainByTheRules(signal, c.on, design);
     for (int k = 0; k < 4; ++k) {
       std::vector<Frame> out = f.NextBlock();
-      for (int j = 0; j < B; ++j) ASSERT_EQ(out[j].left, expected[k * B + j]) << c.what << ": block " << k << " frame " << j;
+      for (int j = 0; j < B; ++j) {
+        const int16_t e = expected[k * B + j];
+        ASSERT_EQ(out[j], (Frame {e, e})) << c.what << ": block " << k << " frame " << j;
+      }
     }
   }
 }
@@ -215,14 +310,13 @@ TEST(EqualiserFilter, InPrefixOrderBlocksJoinSeamlessly) {
   f.UseFrames(frames);
   BandCoefficients d4 = DesignBandCoefficients(f.settings.Q[4], 44100);
   BandCoefficients d5 = DesignBandCoefficients(f.settings.Q[5], 44100);
-  std::vector<int16_t> whole(2 + signal.size());
-  std::copy(signal.begin(), signal.end(), whole.begin() + 2);
+  std::vector<int16_t> whole = signal;
   EqSlot s4, s5;
-  ChainStage stages[2] = {{&d4, {}, &s4}, {&d5, {}, &s5}};
-  RunChain(whole.data() + 2, static_cast<int>(signal.size()), stages, 2);
+  ReferenceBand(whole.data(), static_cast<int>(whole.size()), d4, {}, s4);
+  ReferenceBand(whole.data(), static_cast<int>(whole.size()), d5, {}, s5);
   for (int k = 0; k < 3; ++k) {
     std::vector<Frame> out = f.NextBlock();
-    for (int j = 0; j < B; ++j) ASSERT_EQ(out[j].right, whole[2 + k * B + j]) << "block " << k << " frame " << j;
+    for (int j = 0; j < B; ++j) ASSERT_EQ(out[j].right, whole[k * B + j]) << "block " << k << " frame " << j;
   }
 }
 
