@@ -6,12 +6,13 @@
 
 #include "effects/block_pipeline.h"
 #include "host/files.h"
-#include "host/vector_clones.h"
 #include "host/input.h"
 #include "host/keys.h"
 #include "host/screen.h"
+#include "host/vector_clones.h"
 #include "ui/colours.h"
 #include "ui/input_line.h"
+#include "ui/message_box.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -154,5 +155,7 @@ RenderStatus SaveWavWithEffects(EffectsEngine& engine, const WavHeader& trackHea
   }
   DrawProgressBox();
   MouseShow();
-  return RenderToWav(engine, trackHeader, name, ShowProgress, renderBuffer);
+  const RenderStatus status = RenderToWav(engine, trackHeader, name, ShowProgress, renderBuffer);
+  if (status == RenderStatus::CreateFailed || status == RenderStatus::WriteFailed) MessageBox("File write error !!!");
+  return status;
 }

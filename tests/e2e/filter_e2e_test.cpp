@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int Red = 8, Black = 1;
 constexpr int FirstColumn = 96, LastColumn = 545;
 
 // The column that measures f: 20 Hz at the first one, 0.006 decades a column.
@@ -20,7 +19,7 @@ int ColumnOf(double f) { return FirstColumn + static_cast<int>(std::lround((std:
 std::vector<int> CurveAt(const Shot& s, int x) {
   std::vector<int> rows;
   for (int y = 60; y <= 420; ++y) {
-    if (s.At(x, y) == Red) rows.push_back(y);
+    if (s.At(x, y) == Colour::Red) rows.push_back(y);
   }
   return rows;
 }
@@ -53,23 +52,23 @@ TEST_F(FilterRun, GridAndFlatCurveWithTheEqualiserOff) {
   Configure({{"Q1", "1000,10,8,1"}});  // a band that is on, but EQ=0
   Shot s = Sweep();
   ASSERT_TRUE(s.loaded);
-  EXPECT_EQ(s.At(95, 59), 15) << "plot frame, lit edge";
-  EXPECT_EQ(s.At(546, 421), 14) << "plot frame, dark edge";
+  EXPECT_EQ(s.At(95, 59), Colour::LightGrey) << "plot frame, lit edge";
+  EXPECT_EQ(s.At(546, 421), Colour::DarkGrey) << "plot frame, dark edge";
   const char* gains[] = {"+12", "+8", "+4", "0", "-4", "-8", "-12", "-16", "-20", "-24"};
-  for (int k = 0; k < 10; ++k) EXPECT_TRUE(ShotShowsText(s, 65, 57 + 40 * k, Black, false, gains[k])) << gains[k];
-  EXPECT_TRUE(ShotShowsText(s, 58, 37, Black, false, "[dB]"));
+  for (int k = 0; k < 10; ++k) EXPECT_TRUE(ShotShowsText(s, 65, 57 + 40 * k, Colour::Black, false, gains[k])) << gains[k];
+  EXPECT_TRUE(ShotShowsText(s, 58, 37, Colour::Black, false, "[dB]"));
   struct Label {
     int x;
     const char* text;
   } labels[] = {{88, "20"}, {201, "100"}, {371, "1k"}, {522, "8k"}, {555, "[Hz]"}};
-  for (const Label& l : labels) EXPECT_TRUE(ShotShowsText(s, l.x, 428, Black, false, l.text)) << l.text;
+  for (const Label& l : labels) EXPECT_TRUE(ShotShowsText(s, l.x, 428, Colour::Black, false, l.text)) << l.text;
   // dotted grid lines, in the host's dot pattern
-  EXPECT_EQ(CountColour(s, 96, 100, 145, 100, Black), 26);
-  EXPECT_EQ(CountColour(s, 263, 61, 263, 99, Black), 19);
-  EXPECT_EQ(CountColour(s, 96, 101, 545, 139, Black), 8 * 19) << "between two rows only the columns' dots";
+  EXPECT_EQ(CountColour(s, 96, 100, 145, 100, Colour::Black), 26);
+  EXPECT_EQ(CountColour(s, 263, 61, 263, 99, Colour::Black), 19);
+  EXPECT_EQ(CountColour(s, 96, 101, 545, 139, Colour::Black), 8 * 19) << "between two rows only the columns' dots";
   // flat at 0 dB: the line at y 180 from the second column on, nothing else
-  EXPECT_EQ(CountColour(s, FirstColumn, 180, LastColumn, 180, Red), LastColumn - FirstColumn + 1);
-  EXPECT_EQ(CountColour(s, FirstColumn, 60, LastColumn, 420, Red), LastColumn - FirstColumn + 1);
+  EXPECT_EQ(CountColour(s, FirstColumn, 180, LastColumn, 180, Colour::Red), LastColumn - FirstColumn + 1);
+  EXPECT_EQ(CountColour(s, FirstColumn, 60, LastColumn, 420, Colour::Red), LastColumn - FirstColumn + 1);
 }
 
 TEST_F(FilterRun, APeakingBandShowsItsBumpAtItsFrequency) {
@@ -94,7 +93,7 @@ TEST_F(FilterRun, AGainAboveTwelveDecibelsRunsAlongTheTopLine) {
   Configure({{"EQ", "1"}, {"Q1", "1000,10,15,1"}});
   Shot s = Sweep();
   ASSERT_TRUE(s.loaded);
-  EXPECT_GT(CountColour(s, ColumnOf(600), 60, ColumnOf(1600), 60, Red), ColumnOf(1600) - ColumnOf(600) - 2);
+  EXPECT_GT(CountColour(s, ColumnOf(600), 60, ColumnOf(1600), 60, Colour::Red), ColumnOf(1600) - ColumnOf(600) - 2);
   EXPECT_EQ(CurveAt(s, ColumnOf(1000)).front(), 60);
 }
 
@@ -108,7 +107,7 @@ TEST_F(FilterRun, KeysDuringTheSweep) {
   // Esc ends it at once, back to the main view.
   run = RunHeadless({"song.wav"}, "key F3\nwait 0\nkey Esc\nshot main.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "main.png"), 6, 6, 2, true, "KORA ver. 1.0"));
+  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "main.png"), 6, 6, Colour::White, true, "KORA ver. 1.0"));
 }
 
 TEST_F(FilterRun, TheTrackKeepsItsOwnDesignAfterTheDisplay) {

@@ -125,7 +125,7 @@ TEST_F(RenderRun, EscInTheMiddleLeavesNoFileAndTheOlderOneAsItWas) {
   EXPECT_EQ(ReadText(dir / "out.wav"), "older");
   EXPECT_EQ(Left(), (std::vector<std::string> {"out.wav", "song.wav"}));
   Shot after = LoadShot(dir / "after.png");
-  EXPECT_TRUE(ShotShowsText(after, 6, 6, 2, true, "KORA ver. 1.0")) << "back in the main view";
+  EXPECT_TRUE(ShotShowsText(after, 6, 6, Colour::White, true, "KORA ver. 1.0")) << "back in the main view";
 }
 
 TEST_F(RenderRun, AFullDiskIsReportedAndLeavesNoFile) {
@@ -139,9 +139,9 @@ TEST_F(RenderRun, AFullDiskIsReportedAndLeavesNoFile) {
   Shot shot = LoadShot(dir / "full.png");
   EXPECT_TRUE(ShotShowsMessageBox(shot, "File write error !!!"));
   // over the progress box, whose bar had begun
-  EXPECT_TRUE(ShotShowsText(shot, 280, 204, 15, true, " Progress "));
-  EXPECT_TRUE(ShotShowsText(shot, 216, 256, 2, true, "0"));
-  EXPECT_EQ(CountColour(shot, 220, 220, 225, 240, 10), 6 * 21);
+  EXPECT_TRUE(ShotShowsText(shot, 280, 204, Colour::LightGrey, true, " Progress "));
+  EXPECT_TRUE(ShotShowsText(shot, 216, 256, Colour::White, true, "0"));
+  EXPECT_EQ(CountColour(shot, 220, 220, 225, 240, Colour::Blue), 6 * 21);
   EXPECT_EQ(ReadText(dir / "out.wav"), "older");
   EXPECT_EQ(Left(), (std::vector<std::string> {"out.wav", "song.wav"}));
 }
@@ -170,8 +170,8 @@ TEST_F(RenderRun, TheFileNameBox) {
   ProgramRun run = RunHeadless({"song.wav"}, "key F10\nshot name.png\ntype x.wav\nkey Esc\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot name = LoadShot(dir / "name.png");
-  EXPECT_TRUE(ShotShowsText(name, 280, 144, 15, true, " Filename "));
-  EXPECT_EQ(name.At(190, 150), 15) << "the box's lit edge";
-  EXPECT_EQ(name.At(450, 170), 14) << "its dark edge";
+  EXPECT_TRUE(ShotShowsText(name, 280, 144, Colour::LightGrey, true, " Filename "));
+  EXPECT_EQ(name.At(190, 150), Colour::LightGrey) << "the box's lit edge";
+  EXPECT_EQ(name.At(450, 170), Colour::DarkGrey) << "its dark edge";
   EXPECT_EQ(Left(), (std::vector<std::string> {"song.wav"}));
 }
