@@ -3,10 +3,18 @@
 # meets it (the whole program, headless: F10, a name, Enter), against SoX running a
 # comparable chain (three equaliser bands, flanger, echos with three taps) on the same file.
 # Usage: render_bench.sh BIN_DIR [RUNS] [WORK_DIR]   (medians of RUNS runs, 5 by default)
+# The files go to WORK_DIR, by default a memory file system (/dev/shm) where there is one:
+# F10 syncs its output before it renames it, and on a disk that sync, not the program,
+# would be timed. Give a directory on disk to time that too.
 set -eu
 bin=$1
 runs=${2:-5}
-work=$(mktemp -d "${3:-${TMPDIR:-/tmp}}/kora-render-bench.XXXXXX")
+place=${3:-}
+if [ -z "$place" ]; then
+  place=${TMPDIR:-/tmp}
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then place=/dev/shm; fi
+fi
+work=$(mktemp -d "$place/kora-render-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # 44-byte header for 105840000 data bytes (10 min x 176400 bytes/s), then the samples.
@@ -50,6 +58,7 @@ kora_ms=$(for i in $(seq "$runs"); do kora_once render.script; done | median)
 idle_ms=$(for i in $(seq "$runs"); do kora_once esc.script; done | median)
 sox_ms=$(for i in $(seq "$runs"); do sox_once; done | median)
 size=$(stat -c %s "$work/out.wav")
+echo "files in $place"
 echo "kora F10, whole run: ${kora_ms} ms median of $runs (start and end alone: ${idle_ms} ms); output $size bytes"
 echo "sox, comparable chain: ${sox_ms} ms"
 awk -v k="$kora_ms" -v s="$sox_ms" 'BEGIN {
