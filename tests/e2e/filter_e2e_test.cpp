@@ -29,15 +29,7 @@ class FilterRun : public ::testing::Test, public KoraSession {
   void SetUp() override { WriteFileBytes(dir / "song.wav", WavBytes(22050, 2, 16, std::vector<uint8_t>(4000))); }
   // kora.gf1 with these lines changed from the defaults kora writes.
   void Configure(const std::vector<std::pair<std::string, std::string>>& lines) {
-    ASSERT_EQ(RunHeadless({"song.wav"}, "key Esc\n").status, 0);
-    std::string text = ReadText(dir / "kora.gf1");
-    for (const auto& [key, value] : lines) {
-      size_t at = text.find("\r\n" + key + "=");
-      ASSERT_NE(at, std::string::npos) << key;
-      size_t end = text.find_first_of(" \r", at + 2);
-      text.replace(at + 2, end - at - 2, key + "=" + value);
-    }
-    WriteText(dir / "kora.gf1", text);
+    ASSERT_TRUE(EditConfig({"song.wav"}, lines));
   }
   Shot Sweep() {
     ProgramRun run = RunHeadless({"song.wav"}, "key F3\nshot filter.png\nkey Esc\nkey Esc\n");

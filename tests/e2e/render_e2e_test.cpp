@@ -4,9 +4,14 @@
 
 #include <filesystem>
 
+#include "config/config_file.h"
+#include "config/settings.h"
+#include "effects/render.h"
+#include "host/files.h"
 #include "support/kora_session.h"
 #include "support/shot_check.h"
 #include "support/wav_files.h"
+#include "wav/wav_header.h"
 
 namespace {
 
@@ -174,4 +179,39 @@ TEST_F(RenderRun, TheFileNameBox) {
   EXPECT_EQ(name.At(190, 150), Colour::LightGrey) << "the box's lit edge";
   EXPECT_EQ(name.At(450, 170), Colour::DarkGrey) << "its dark edge";
   EXPECT_EQ(Left(), (std::vector<std::string> {"song.wav"}));
+}
+
+TEST_F(RenderRun, EveryEffectFromTheConfigurationAsTheEngineRendersIt) {
+  // Every digital effect on in kora.gf1, with the left chain's middle band off (a band order
+  // only a hand-edited file has): F10 gives what the engine gives for the same settings,
+  // track and memory, rendered here in the test.
+  std::vector<uint8_t> data = Pattern(2 * 70000, 6);
+  WriteFileBytes(dir / "song.wav", WavBytes(22050, 1, 16, data));
+  ASSERT_TRUE(EditConfig({"song.wav"}, {{"LP", "1"}, {"KA", "1"}, {"EC", "1"}, {"DL", "90"}, {"DR", "75"},
+                                         {"EQ", "1"}, {"FC", "1"}, {"F1", "250"}, {"F2", "20"}, {"F3", "37"},
+                                         {"Q1", "150,12,9,1"}, {"Q2", "1000,20,-6,0"}, {"Q3", "6000,15,4,2"},
+                                         {"Q4", "80,10,6,3"}, {"Q5", "900,20,-3,1"}, {"Q6", "9000,10,0,4"},
+                                         {"E1", "60,90"}, {"E2", "30,200"}, {"E3", "20,3000"}, {"E4", "50,120"},
+                                         {"E5", "40,250"}, {"E6", "10,0"}}));
+  ProgramRun run = RunHeadless({"song.wav"}, RenderScript);
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  DelayBufferCount = MaxDelayBuffers;
+  LoadConfigFile(dir / "kora.gf1");
+  OwnedEngineMemory memory;
+  EffectsEngine engine(Settings, memory.Memory());
+  engine.BuildFlangerTable();
+  DosFile track;
+  ASSERT_TRUE(track.Open(dir / "song.wav"));
+  ASSERT_EQ(CheckWavHeader(track), Mono16);
+  engine.SetSource(TrackSource {&track, Mono16, 22050});
+  engine.DesignAllBands();
+  std::vector<int16_t> buffer(RenderBufferSamples);
+  ASSERT_EQ(RenderToWav(engine, wavHeaderCopy, dir / "expected.wav", [](int) { return true; }, buffer.data(), false),
+            RenderStatus::Done);
+  std::vector<uint8_t> out = Out();
+  EXPECT_EQ(out.size(), 44 + 4 * GroupBytes) << "70000 mono frames: 8.5 blocks of data, then the tail";
+  EXPECT_EQ(out, Out("expected.wav"));
+  std::vector<uint8_t> plain = AsStereo16(data, 1, 16);
+  EXPECT_FALSE(std::equal(plain.begin(), plain.end(), out.begin() + 44)) << "the effects changed the sound";
 }

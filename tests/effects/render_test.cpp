@@ -51,25 +51,43 @@ class Render : public ::testing::Test {
 }  // namespace
 
 TEST_F(Render, TwoThreadsGiveWhatOneGives) {
-  std::vector<uint8_t> results[2];
-  for (bool parallel : {false, true}) {
-    EngineFixture f;
-    EverythingOn(f.settings);
-    f.engine.BuildFlangerTable();
-    f.engine.DesignAllBands();
-    UseWav(f, 9 * B + 123);
-    std::vector<int> percents;
-    auto progress = [&](int p) {
-      percents.push_back(p);
-      return true;
-    };
-    ASSERT_EQ(RenderToWav(f.engine, header, f.dir / "out.wav", progress, buffer.data(), parallel), RenderStatus::Done);
-    results[parallel] = ReadFileBytes(f.dir / "out.wav");
-    // 10 blocks of data make three groups, and a fourth group of tails.
-    EXPECT_EQ(percents, (std::vector<int> {44, 89, 100, 100}));
+  // The second thread loads ahead as far as the ring allows: several blocks, one, or none
+  // (a tap reaching all around the ring, or a ring of two buffers).
+  struct Case {
+    const char* what;
+    int buffers;
+    uint16_t longestDel;
+    int ahead;
+  } cases[] = {
+      {"short taps", 20, 240, 17},
+      {"a tap 17 blocks back", 20, 3000, 2},
+      {"a tap 19 blocks back", 20, 3534, 0},
+      {"a two-buffer ring", 2, 240, 0},
+      {"a three-buffer ring, taken around", 3, 3534, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> results[2];
+    for (bool parallel : {false, true}) {
+      EngineFixture f(c.buffers);
+      EverythingOn(f.settings);
+      f.settings.E[6].del = c.longestDel;
+      f.engine.BuildFlangerTable();
+      f.engine.DesignAllBands();
+      EXPECT_EQ(f.engine.LoadAheadLimit(), c.ahead) << c.what;
+      UseWav(f, 9 * B + 123);
+      std::vector<int> percents;
+      auto progress = [&](int p) {
+        percents.push_back(p);
+        return true;
+      };
+      ASSERT_EQ(RenderToWav(f.engine, header, f.dir / "out.wav", progress, buffer.data(), parallel), RenderStatus::Done);
+      results[parallel] = ReadFileBytes(f.dir / "out.wav");
+      // 10 blocks of data make three groups, and a fourth group of tails.
+      EXPECT_EQ(percents, (std::vector<int> {44, 89, 100, 100})) << c.what;
+    }
+    ASSERT_EQ(results[0].size(), 44u + 4 * 4 * EngineBlockBytes) << c.what;
+    EXPECT_EQ(results[0], results[1]) << c.what;
   }
-  ASSERT_EQ(results[0].size(), 44u + 4 * 4 * EngineBlockBytes);
-  EXPECT_EQ(results[0], results[1]);
 }
 
 TEST_F(Render, AnAbortLeavesNoFileAndTheOldOneAsItWas) {
