@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effects/clamp.h"
 #include "effects/echo.h"
 #include "effects/flanger.h"
 #include "effects/karaoke.h"
@@ -144,7 +143,7 @@ void EffectsEngine::FinishSamples(BlockView& blockView, Channel channel, int fir
   const int16_t* block = Buffer(blockView.current).Samples(channel);
   const int16_t* before = Buffer(blockView.previous).Samples(channel);
   int16_t x[Chunk];
-  int32_t sum[Chunk];
+  int16_t mixed[Chunk];
   for (int done = 0; done < frames;) {
     const int n = std::min(Chunk, frames - done);
     const int j = first + done;
@@ -155,12 +154,9 @@ void EffectsEngine::FinishSamples(BlockView& blockView, Channel channel, int fir
     }
     int16_t* to = out + done * stride;
     if (settings.EC == 1) {
-      StartSums(sum, dry, n);
-      MixEchoes(blockView, channel, sum, n);
-      if (stride == 1) {
-        ClampSums(to, sum, n);
-      } else {
-        for (int i = 0; i < n; ++i) to[i * stride] = ClampSample(sum[i]);
+      MixEchoes(blockView, channel, dry, stride == 1 ? to : mixed, n);
+      if (stride != 1) {
+        for (int i = 0; i < n; ++i) to[i * stride] = mixed[i];
       }
     } else if (stride == 1) {
       std::memcpy(to, dry, sizeof(int16_t) * n);

@@ -194,8 +194,8 @@ class EffectsEngine {
   int PrepareChain(Channel c, const int16_t* samples, int frames, struct ChainStage* stages);
   void EqualiseSamples(Channel c, int16_t* samples, int frames);
   void EqualiseBlock(DelayBuffer& block);
-  // Adds the channel's active taps to sum[0..frames-1] and steps them.
-  void MixEchoes(BlockView& block, Channel c, int32_t* sum, int frames);
+  // out = the dry samples with the channel's active taps added, clamped; steps the taps.
+  void MixEchoes(BlockView& block, Channel c, const int16_t* dry, int16_t* out, int frames);
   int PreviousBuffer(int b) const { return b == 1 ? count : b - 1; }
 
   const SettingsRecord& settings;

@@ -27,6 +27,7 @@ uint16_t FillFlangerTable(int16_t* table, uint16_t f2, uint16_t f3) {
 namespace {
 
 typedef int16_t Eight __attribute__((vector_size(16)));
+typedef int16_t Four __attribute__((vector_size(8)));
 typedef uint16_t EightUnsigned __attribute__((vector_size(16)));
 
 // x div 2, truncating toward zero, for eight samples.
@@ -85,10 +86,14 @@ void RunFlanger(FlangerPhase& phase, const int16_t* table, uint16_t tableCount, 
     const int16_t* a = Contiguous(f, j + first4);
     const int16_t* b = Contiguous(f, j + SamplesPerStep + second4);
     if (a && b) {
-      Eight w, x;
-      std::memcpy(&w, a, 8);
-      std::memcpy(reinterpret_cast<char*>(&w) + 8, b, 8);
-      std::memcpy(&x, block + j, 16);
+      // The two halves go straight into one vector register (through memory they would
+      // wait for each other).
+      Four first, second;
+      std::memcpy(&first, a, sizeof first);
+      std::memcpy(&second, b, sizeof second);
+      const Eight w = __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7);
+      Eight x;
+      std::memcpy(&x, block + j, sizeof x);
       const Eight y = mix ? HalfOf(x) + HalfOf(w) : w;
       std::memcpy(out, &y, 16);
       out += 2 * SamplesPerStep;
