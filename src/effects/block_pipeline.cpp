@@ -43,40 +43,45 @@ void Publish(std::atomic<uint32_t>& value, uint32_t v) {
 
 BlockPipeline::BlockPipeline(EffectsEngine& engine, bool parallel)
     : engine(engine), ahead(std::min<uint32_t>(engine.LoadAheadLimit(), Slots - 2)) {
-  if (parallel) loader = std::thread([this] { LoaderLoop(); });
+  if (parallel) equaliser = std::thread([this] { EqualiserLoop(); });
 }
 
 BlockPipeline::~BlockPipeline() {
-  if (!loader.joinable()) return;
+  if (!equaliser.joinable()) return;
   // A waiter wakes on a change of the value it waits on: stop, then move it past any wait.
   stop.store(true, std::memory_order_release);
-  Publish(finished, UINT32_MAX);
-  loader.join();
+  Publish(loaded, UINT32_MAX);
+  equaliser.join();
 }
 
-void BlockPipeline::LoadInto(Block& block) {
-  block.bytes = engine.LoadSharedStage(LoadMode::Read, false);
-  engine.EqualiseLoadedBlock();
+void BlockPipeline::Load(Block& block) {
+  block.bytes = engine.LoadAndPlaceTaps(LoadMode::Read);
   block.view = engine.LoadedBlock();
   block.position = engine.Source().file->Position();
 }
 
-void BlockPipeline::LoaderLoop() {
-  for (uint32_t j = 1;; ++j) {
-    // Block j may load while block j - 1 - ahead is output.
-    if (j > ahead + 1 && !AwaitAtLeast(finished, j - 1 - ahead, stop)) return;
-    LoadInto(blocks[j % Slots]);
-    Publish(loaded, j);
+void BlockPipeline::EqualiserLoop() {
+  for (uint32_t k = 1;; ++k) {
+    if (!AwaitAtLeast(loaded, k, stop)) return;
+    engine.ProcessLoadedSamples(blocks[k % Slots].view.current);
+    Publish(equalised, k);
   }
 }
 
 BlockPipeline::Block& BlockPipeline::Next() {
-  const uint32_t j = ++taken;
-  if (!loader.joinable()) {
-    LoadInto(blocks[j % Slots]);
-    return blocks[j % Slots];
+  const uint32_t i = ++taken;
+  Block& block = blocks[i % Slots];
+  if (!equaliser.joinable()) {
+    Load(block);
+    engine.ProcessLoadedSamples(block.view.current);
+    return block;
   }
-  Publish(finished, j - 1);  // the block handed out before is output
-  AwaitAtLeast(loaded, j, stop);
-  return blocks[j % Slots];
+  // Block i - 1 is output: blocks up to i + ahead may go into the ring now, which keeps the
+  // equaliser busy while this thread outputs.
+  while (loadedCount < i + ahead) {
+    Load(blocks[++loadedCount % Slots]);
+    Publish(loaded, loadedCount);
+  }
+  AwaitAtLeast(equalised, i, stop);
+  return block;
 }

@@ -72,14 +72,15 @@ uint32_t EffectsEngine::LoadBlock(LoadMode mode, bool poll) {
   return bytes;
 }
 
-uint32_t EffectsEngine::LoadSharedStage(LoadMode mode, bool poll) {
+uint32_t EffectsEngine::LoadAndPlaceTaps(LoadMode mode) {
   const uint32_t bytes = LoadNext(mode);
-  RunSharedSteps(view.current, poll);
+  PlaceTaps();
   return bytes;
 }
 
-void EffectsEngine::EqualiseLoadedBlock() {
-  if (settings.EQ == 1) EqualiseBlock(Buffer(view.current));
+void EffectsEngine::ProcessLoadedSamples(int buffer) {
+  ApplySampleSteps(buffer);
+  if (settings.EQ == 1) EqualiseChains(Buffer(buffer));
 }
 
 // Block i's output stage reads its own buffer, the one before it (the flanger) and 8192
@@ -103,7 +104,7 @@ int EffectsEngine::LoadAheadLimit() const {
 
 // --- the block stage -------------------------------------------------------------------------
 
-void EffectsEngine::RunSharedSteps(int buffer, bool poll) {
+void EffectsEngine::ApplySampleSteps(int buffer) {
   DelayBuffer& block = Buffer(buffer);
   int16_t* left = block.Samples(Channel::Left);
   int16_t* right = block.Samples(Channel::Right);
@@ -112,16 +113,20 @@ void EffectsEngine::RunSharedSteps(int buffer, bool poll) {
   if (settings.KA != 0) RemoveCentre(left, right, EngineBlockFrames);
   if (settings.LP != 0) InvertPhase(left, EngineBlockFrames);
   if (settings.RP != 0) InvertPhase(right, EngineBlockFrames);
-  // Placed whether the echo is on or off, so that switching it on takes effect at once.
+}
+
+// Placed whether the echo is on or off, so that switching it on takes effect at once.
+void EffectsEngine::PlaceTaps() {
   for (int tap = 1; tap <= EchoTapCount; ++tap) {
     if (settings.E[tap].del != 0) LocateEchoTap(tap);
   }
-  if (poll && pollHook) pollHook();
 }
 
 void EffectsEngine::ProcessBlock(int buffer, bool poll) {
-  RunSharedSteps(buffer, poll);
-  if (settings.EQ == 1) EqualiseBlock(Buffer(buffer));
+  ApplySampleSteps(buffer);
+  PlaceTaps();
+  if (poll && pollHook) pollHook();
+  if (settings.EQ == 1) EqualiseChains(Buffer(buffer));
 }
 
 // --- the output stage ------------------------------------------------------------------------

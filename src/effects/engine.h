@@ -133,13 +133,17 @@ class EffectsEngine {
   // ...: exactly what as many FinishSample calls give, state included.
   void FinishSamples(Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
 
-  // For an owner that overlaps blocks (the render loads and equalises blocks on one core
-  // while it outputs earlier ones on the other): the output stage's view of the block just
-  // loaded, which FinishSamples(view, ...) works from while the engine loads further
-  // blocks. LoadSharedStage is LoadBlock without step 8; EqualiseLoadedBlock is step 8.
-  // While block i is being output, blocks up to i + LoadAheadLimit() may be loaded: a
-  // later one would go into a buffer that block i's flanger or echo taps still read. The
-  // flanger's steps and ticks move only in FinishSamples, so views are finished in order.
+  // For an owner that overlaps blocks and has no poll (the render works on the samples of
+  // some blocks on one core while it loads and outputs others on the other): the same work
+  // as LoadBlock(mode, false) in two parts. LoadAndPlaceTaps loads the next block and places
+  // its echo taps (block-stage step 6, which needs no sample); ProcessLoadedSamples is the
+  // rest of the block stage for the block in a buffer (steps 1..5 and 8), run for the
+  // blocks in the order they were loaded. LoadedBlock is the output stage's view of the
+  // block just loaded, which FinishSamples(view, ...) works from while further blocks are
+  // loaded and processed. While block i is being output, blocks up to i +
+  // LoadAheadLimit() may be loaded: a later one would go into a buffer that block i's
+  // flanger or echo taps still read. The flanger's steps and ticks move only in
+  // FinishSamples, so views are finished in order.
   struct TapPosition {
     int buffer = 1;       // 1..count
     int frame = 0;        // 0..8191
@@ -150,8 +154,8 @@ class EffectsEngine {
     int previous = 1;  // the buffer before it in the ring, which the flanger reads
     TapPosition taps[2][3];  // echo taps E1..E3 (left), E4..E6 (right)
   };
-  uint32_t LoadSharedStage(LoadMode mode, bool poll);
-  void EqualiseLoadedBlock();
+  uint32_t LoadAndPlaceTaps(LoadMode mode);
+  void ProcessLoadedSamples(int buffer);
   const BlockView& LoadedBlock() const { return view; }
   int LoadAheadLimit() const;
   void FinishSamples(BlockView& block, Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
@@ -187,13 +191,14 @@ class EffectsEngine {
   // Steps 1..3 of LoadBlock: the next buffer becomes the current one and is filled.
   uint32_t LoadNext(LoadMode mode);
   void FillBlock(LoadMode mode, DelayBuffer& block, uint32_t& bytes);
-  // Block-stage steps 1..7.
-  void RunSharedSteps(int buffer, bool poll);
+  // Block-stage steps 1..5 (volume, karaoke, phase) and 6 (the taps).
+  void ApplySampleSteps(int buffer);
+  void PlaceTaps();
   // Step 8 for one channel over samples[0..frames-1] (the probe measures 2048 frames), and
   // for both channels of a block.
   int PrepareChain(Channel c, const int16_t* samples, int frames, struct ChainStage* stages);
   void EqualiseSamples(Channel c, int16_t* samples, int frames);
-  void EqualiseBlock(DelayBuffer& block);
+  void EqualiseChains(DelayBuffer& block);
   // out = the dry samples with the channel's active taps added, clamped; steps the taps.
   void MixEchoes(BlockView& block, Channel c, const int16_t* dry, int16_t* out, int frames);
   int PreviousBuffer(int b) const { return b == 1 ? count : b - 1; }

@@ -33,7 +33,7 @@ void EffectsEngine::EqualiseSamples(Channel c, int16_t* samples, int frames) {
   RunChain(samples, frames, stages, running);
 }
 
-void EffectsEngine::EqualiseBlock(DelayBuffer& block) {
+void EffectsEngine::EqualiseChains(DelayBuffer& block) {
   ChainStage left[BandsPerChain], right[BandsPerChain];
   int16_t* l = block.Samples(Channel::Left);
   int16_t* r = block.Samples(Channel::Right);
