@@ -46,6 +46,10 @@ kora_once() {  # ms
   (cd "$work" && ./kora --video=none --clock=virtual --audio=none --script="$1" long.wav) >/dev/null 2>&1
   echo $((($(now) - t0) / 1000000))
 }
+kora_cpu() {  # ms of processor time (user + system, both threads)
+  (cd "$work" && /usr/bin/time -f '%U %S' ./kora --video=none --clock=virtual --audio=none --script=render.script \
+    long.wav) 2>&1 >/dev/null | tail -1 | awk '{ printf "%d\n", ($1 + $2) * 1000 }'
+}
 sox_once() {
   t0=$(now)
   sox "$work/long.wav" "$work/sox.wav" equalizer 100 1q +6 equalizer 1000 2q -3 equalizer 8000 1q +4 \
@@ -54,12 +58,14 @@ sox_once() {
 }
 
 cat "$work/long.wav" > /dev/null  # the track in the page cache for every contender
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 kora_ms=$(for i in $(seq "$runs"); do kora_once render.script; done | median)
 idle_ms=$(for i in $(seq "$runs"); do kora_once esc.script; done | median)
 sox_ms=$(for i in $(seq "$runs"); do sox_once; done | median)
+cpu_ms=$(for i in $(seq "$runs"); do kora_cpu; done | median)
 size=$(stat -c %s "$work/out.wav")
-echo "files in $place"
-echo "kora F10, whole run: ${kora_ms} ms median of $runs (start and end alone: ${idle_ms} ms); output $size bytes"
+echo "files in $place; load average before: $load"
+echo "kora F10, whole run: ${kora_ms} ms median of $runs (start and end alone: ${idle_ms} ms; processor time ${cpu_ms} ms); output $size bytes"
 echo "sox, comparable chain: ${sox_ms} ms"
 awk -v k="$kora_ms" -v s="$sox_ms" 'BEGIN {
   printf "faster than real time: %.0fx (target 1500x); faster than sox: %.1fx (target 10x)\n", 600000 / k, s / k }'
