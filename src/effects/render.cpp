@@ -36,9 +36,9 @@ VECTOR_CLONES void Interleave(int16_t* __restrict frames, const int16_t* __restr
   }
 }
 
-// One render's groups: each block loaded and equalised (a block ahead, on the other core),
-// then both channels' output stage into the render buffer, interleaved, appended to the
-// file.
+// One render's groups: each block through the block stage (its sample work on the other
+// core, blocks ahead), then both channels' output stage into the render buffer,
+// interleaved, appended to the file.
 class GroupRenderer {
  public:
   GroupRenderer(EffectsEngine& engine, ReplacingFile& out, int16_t* renderBuffer, bool parallel)
@@ -83,7 +83,7 @@ WavHeader OutputHeader(WavHeader header) {
 }  // namespace
 
 RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, std::string_view outName,
-                         const RenderProgress& progress, int16_t* renderBuffer, bool parallelChannels) {
+                         const RenderProgress& progress, int16_t* renderBuffer, bool parallel) {
   DosFile* track = engine.Source().file;
   if (!track || !track->IsOpen()) return RenderStatus::CreateFailed;
   track->Seek(WavHeaderBytes);
@@ -93,7 +93,7 @@ RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, st
   // Abandoning `out` removes the temporary: an older file of the name stays as it was.
   if (!out.Write(trackHeader.bytes.data(), WavHeaderBytes)) return RenderStatus::WriteFailed;
   {
-    GroupRenderer renderer(engine, out, renderBuffer, parallelChannels);
+    GroupRenderer renderer(engine, out, renderBuffer, parallel);
     bool ended = false;
     do {
       uint32_t total = 0;
