@@ -1,11 +1,11 @@
 #include "core/command_line.h"
 
 #include "core/main_loop.h"
-#include "core/message_box.h"
+#include "ui/message_box.h"
 #include "core/startup.h"
 #include "core/track_load.h"
 #include "core/track_time.h"
-#include "core/upper_case.h"
+#include "ui/upper_case.h"
 #include "host/files.h"
 #include "host/runtime.h"
 #include "playlist/playlist.h"

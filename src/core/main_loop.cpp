@@ -6,6 +6,8 @@
 #include "core/search.h"
 #include "core/track_load.h"
 #include "host/input.h"
+#include "host/screen.h"
+#include "list_editor/list_editor.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
@@ -123,6 +125,19 @@ void ExchangeLists() {
   GoTo(CurrentTrack.position);
 }
 
+// The list editor returns the track to show; whatever it did to the lists, that track
+// is loaded afresh.
+void EditLists() {
+  MouseHide();
+  ClearDevice();
+  MouseShow();
+  int track = ListEditor();
+  CurrentTrack.file.Close();
+  MainScreen();
+  CurrentTrack.index = static_cast<uint8_t>(track);
+  LoadTrack(true);
+}
+
 void AskAndSearchLevel() {
   MouseHide();
   SearchLevel(AskLevel());
@@ -160,11 +175,11 @@ void ExtendedAction(uint8_t code) {
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
     case ScanPgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index); break;
     case ScanPgDn: ReloadAt(index >= 2 ? index - 1 : index); break;
-    // F3 (filter display), F10 (rendering) and Alt-P/LIST (list editor) join here with
-    // their screens: each ends with MainScreen, ReadBlock at the cursor and a redraw.
+    case ScanAltP: EditLists(); break;
+    // F3 (filter display) and F10 (rendering) join here with their screens: each ends
+    // with MainScreen, ReadBlock at the cursor and a redraw.
     case ScanF3:
     case ScanF10:
-    case ScanAltP:
     default: break;
   }
 }

@@ -7,13 +7,13 @@
 
 #include "core/main_loop.h"
 #include "core/search.h"
+#include "host/charset.h"
 #include "host/screen.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
 
 uint16_t Zoom = 1;
-uint8_t ShowTitles = 1;
 TrackTime TimeBefore;
 TrackTime TimeAfter;
 
@@ -142,7 +142,7 @@ void DrawTitleBar() {
   MouseHide();
   DrawBox(0, 18, 639, 10, 3, 3, 3);
   const Track& entry = CurrentEntry();
-  DrawText(6, 20, 11, 1, ShowTitles == 1 ? entry.title : entry.name);
+  DrawText(6, 20, 11, 1, ScreenText(ShowTitles == 1 ? entry.title : entry.name));
   MouseShow();
 }
 

@@ -6,13 +6,12 @@
 #include <string_view>
 
 #include "core/track_time.h"
+#include "playlist/playlist.h"  // ShowTitles
 
 // Vertical magnification of the waveform, a power of two 1..8192.
 constexpr uint16_t MinZoom = 1;
 constexpr uint16_t MaxZoom = 8192;
 extern uint16_t Zoom;
-// 1: the title bar shows the track's title; 0: its file name.
-extern uint8_t ShowTitles;
 // Summed times of the first playlist's tracks before and after the current one; the
 // timer shown while playing reads them.
 extern TrackTime TimeBefore;

@@ -5,7 +5,7 @@
 #include "config/settings.h"
 #include "core/main_view.h"
 #include "core/search.h"
-#include "core/message_box.h"
+#include "ui/message_box.h"
 #include "core/startup.h"
 #include "playlist/playlist.h"
 #include "wav/track.h"

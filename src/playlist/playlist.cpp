@@ -10,6 +10,7 @@
 
 Playlist firstPlaylist;
 Playlist secondPlaylist;
+uint8_t ShowTitles = 1;
 std::string ListFileName;
 std::string SecondListFileName;
 
@@ -23,9 +24,22 @@ void DropLeadingBlanks(std::string& text) {
   text.erase(0, blanks);
 }
 
+// A line cut at its longest may end inside a UTF-8 character; the broken tail goes, so
+// that the rest still reads as UTF-8.
+void DropBrokenTail(std::string& line) {
+  if (line.size() < ListLineMax || IsUtf8(line)) return;
+  for (size_t drop = 1; drop <= 3 && drop < line.size(); ++drop) {
+    if (IsUtf8(std::string_view(line).substr(0, line.size() - drop))) {
+      line.resize(line.size() - drop);
+      return;
+    }
+  }
+}
+
 // Takes one line of a list file into the slot after the last track, if its file is an
 // accepted WAV file.
 void ReadListLine(std::string line, Playlist& playlist) {
+  DropBrokenTail(line);
   for (char& c : line) {
     if (c == '\t') c = ' ';
   }
@@ -39,8 +53,8 @@ void ReadListLine(std::string line, Playlist& playlist) {
   if (!wav.Open(name)) return;
   if (playlist.count >= PlaylistSlots) return;
   Track& slot = playlist.tracks[playlist.count + 1];
-  slot.name = name.substr(0, TrackTextMax);
-  slot.title = title.substr(0, TrackTextMax);
+  slot.name = FirstCharacters(name, TrackTextMax);
+  slot.title = FirstCharacters(title, TrackTextMax);
   // A refused file leaves the slot to be overwritten by the next accepted line.
   if (CheckWavHeader(wav) <= Mono8) {
     slot.time = ComputeTrackTime();
@@ -67,6 +81,14 @@ bool SavePlaylist(std::string_view fileName, const Playlist& playlist) {
   }
   if (!file.WriteText(text) || !file.Commit()) RuntimeIoError(errno ? errno : EIO);
   return true;
+}
+
+TextEncoding PlaylistEncoding(const Playlist& playlist) {
+  for (int i = 1; i <= playlist.count; ++i) {
+    const Track& track = playlist.tracks[i];
+    if (!IsUtf8(track.name) || !IsUtf8(track.title)) return TextEncoding::Dos;
+  }
+  return TextEncoding::Utf8;
 }
 
 void ExchangePlaylists() { std::swap(firstPlaylist, secondPlaylist); }

@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "core/track_time.h"
+#include "host/charset.h"
 
 constexpr int PlaylistSlots = 64;
-constexpr size_t TrackTextMax = 128;  // name and title
+constexpr size_t TrackTextMax = 128;  // characters of a name or title read from a list
 constexpr size_t ListLineMax = 255;   // the rest of a longer line is skipped
 
 struct Track {
@@ -25,6 +26,9 @@ struct Playlist {
 
 extern Playlist firstPlaylist;
 extern Playlist secondPlaylist;
+// 1: lists and the title bar show the tracks' titles; 0: their file names. F9 toggles it in
+// the main view and in the list editor.
+extern uint8_t ShowTitles;
 // Empty when the program was started with a single WAV file.
 extern std::string ListFileName;
 extern std::string SecondListFileName;
@@ -39,5 +43,9 @@ bool LoadPlaylist(std::string_view fileName, Playlist& playlist);
 bool SavePlaylist(std::string_view fileName, const Playlist& playlist);
 // Swaps the contents of the two playlists; the file names stay where they are.
 void ExchangePlaylists();
+// The encoding the list's texts are written in: DOS when a name or title holds bytes that
+// are not UTF-8 (a list made on DOS), UTF-8 otherwise, as names on Linux are. What the
+// user types into a title goes into the list in this encoding.
+TextEncoding PlaylistEncoding(const Playlist& playlist);
 // The second list's name for a list name: its last three characters become "sec".
 std::string CompanionListName(std::string_view listFileName);

@@ -1,4 +1,4 @@
-#include "core/upper_case.h"
+#include "ui/upper_case.h"
 
 #include <cstdint>
 
