@@ -45,13 +45,7 @@ class KoraStartup : public ::testing::Test, public KoraSession {
 // "Press Any Key" in white.
 void ExpectMessageBox(const Shot& shot, const std::string& text) {
   ASSERT_TRUE(shot.loaded);
-  int n = std::max<int>(static_cast<int>(text.size()), 13);
-  int x0 = (640 - 8 * n) / 2 - 10, x1 = x0 + 8 * n + 20;
-  EXPECT_EQ(shot.At(x0, 235), 15);
-  EXPECT_EQ(shot.At(x1, 235), 14);
-  EXPECT_EQ(shot.At(x1 + 1, 235), 0) << "the box is as wide as the text asks";
-  EXPECT_TRUE(ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, 2, true, text, 8)) << text;
-  EXPECT_TRUE(ShotShowsText(shot, 268, 260, 2, true, "Press Any Key", 8));
+  EXPECT_TRUE(ShotShowsMessageBox(shot, text)) << text;
 }
 
 }  // namespace
