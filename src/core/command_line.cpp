@@ -5,7 +5,7 @@
 #include "core/startup.h"
 #include "core/track_load.h"
 #include "core/track_time.h"
-#include "ui/upper_case.h"
+#include "host/upper_case.h"
 #include "host/files.h"
 #include "host/runtime.h"
 #include "playlist/playlist.h"

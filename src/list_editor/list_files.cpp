@@ -9,7 +9,7 @@
 #include "ui/input_line.h"
 #include "ui/message_box.h"
 #include "ui/toolkit.h"
-#include "ui/upper_case.h"
+#include "host/upper_case.h"
 
 namespace {
 

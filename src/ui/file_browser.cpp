@@ -10,7 +10,7 @@
 #include "host/screen.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
-#include "ui/upper_case.h"
+#include "host/upper_case.h"
 
 namespace {
 
