@@ -53,7 +53,7 @@ void ReadListLine(std::string line, Playlist& playlist) {
   if (!wav.Open(name)) return;
   if (playlist.count >= PlaylistSlots) return;
   Track& slot = playlist.tracks[playlist.count + 1];
-  slot.name = FirstCharacters(name, TrackTextMax);
+  slot.name = name;  // a cut name would name another file, or none
   slot.title = FirstCharacters(title, TrackTextMax);
   // A refused file leaves the slot to be overwritten by the next accepted line.
   if (CheckWavHeader(wav) <= Mono8) {

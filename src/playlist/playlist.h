@@ -10,11 +10,11 @@
 #include "host/charset.h"
 
 constexpr int PlaylistSlots = 64;
-constexpr size_t TrackTextMax = 128;  // characters of a name or title read from a list
+constexpr size_t TrackTextMax = 128;  // characters of a title
 constexpr size_t ListLineMax = 255;   // the rest of a longer line is skipped
 
 struct Track {
-  std::string name;   // the WAV file as typed or chosen, letter case kept
+  std::string name;   // the WAV file as typed or chosen, letter case kept, never cut
   std::string title;  // may be empty
   TrackTime time;     // computed from the header when the track entered the list
 };

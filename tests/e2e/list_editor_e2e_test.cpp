@@ -422,3 +422,20 @@ TEST_F(ListEditorRun, PolishLettersInEitherEncoding) {
   EXPECT_TRUE(RowShows(inserted, 2, White, shown.substr(shown.size() - 25)));
   EXPECT_TRUE(RowTime(inserted, 2, White, "00:02.00"));
 }
+
+// Names far longer than a title, from the command line and through a saved list, still
+// open: they are never cut.
+TEST_F(ListEditorRun, VeryLongNamesStillOpen) {
+  std::string longDir = std::string(100, 'd');
+  std::string name = longDir + "/" + std::string(100, 'n') + ".wav";
+  fs::create_directory(dir / longDir);
+  WriteFileBytes(dir / name, Track(100));
+  Run({name}, ShotLine("single.png") + "key Alt-P\nkey Shift-F2\ntype long.lst\nkey Enter\nkey Esc\nkey Esc\n");
+  EXPECT_EQ(Read("long.lst"), name + "  \r\n");
+  Shot single = Load("single.png");
+  EXPECT_TRUE(MainViewAt(single, "1/1"));
+  EXPECT_TRUE(ShotShowsText(single, 560, 72, White, true, "00:01.00"));
+  Run({"@long.lst"}, ShotLine("listed.png") + "key Esc\n");
+  EXPECT_TRUE(MainViewAt(Load("listed.png"), "1/1"));
+  EXPECT_TRUE(ShotShowsText(Load("listed.png"), 560, 72, White, true, "00:01.00"));
+}

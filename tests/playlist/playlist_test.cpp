@@ -90,6 +90,15 @@ TEST_F(Playlists, TitlesInEitherEncoding) {
   EXPECT_EQ(firstPlaylist.tracks[1].title.substr(firstPlaylist.tracks[1].title.size() - 2), "xx");
 }
 
+// A name longer than a title may be still opens: it is kept whole.
+TEST_F(Playlists, LongNamesStayWhole) {
+  std::string name = At(std::string(150, 'n') + ".wav");
+  WriteFileBytes(name, WavBytes(44100, 2, 16, std::vector<uint8_t>(176400)));
+  ASSERT_TRUE(Load({name + "  Long"}));
+  ASSERT_EQ(firstPlaylist.count, 1);
+  EXPECT_EQ(firstPlaylist.tracks[1].name, name);
+}
+
 TEST_F(Playlists, SkipsWhatCannotBePlayed) {
   ASSERT_TRUE(Load({"", " ", "\t", At("missing.wav") + "  gone", At("notes.txt") + "  text",
                     At("deep.wav") + "  24 bits", At("rate0.wav") + "  no rate", At("song2.wav") + "  second",
