@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/track_time.h"
 #include "host/charset.h"
 #include "host/files.h"
 #include "host/input.h"
@@ -15,7 +14,10 @@
 #include "ui/file_browser.h"
 #include "ui/input_line.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "ui/track_load.h"
 #include "wav/track.h"
+#include "wav/track_time.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -24,6 +26,8 @@ constexpr int DirectoryMaxChars = 30;
 constexpr int TitleMaxChars = 60;
 constexpr uint8_t AllAttributes = 0x3F;
 constexpr int LeftButtonAlone = 1;
+
+void (*listTrackPlayer)() = nullptr;
 
 // One run of the editor: the highlighted track and the printout's fields.
 class ListEditorSession {
@@ -186,8 +190,16 @@ void ListEditorSession::EditTitle() {
   Redraw();
 }
 
+// The main view's track file closes; the highlighted track becomes current and plays.
 void ListEditorSession::Play() {
-  current = PlayFromList(current);
+  CurrentTrack.file.Close();
+  MouseHide();
+  ClearDevice();
+  MouseShow();
+  CurrentTrack.index = static_cast<uint8_t>(current);
+  LoadTrack(false);
+  if (listTrackPlayer) listTrackPlayer();
+  current = CurrentTrack.index;
   Redraw();
 }
 
@@ -270,3 +282,5 @@ int ListEditorSession::Run() {
 }  // namespace
 
 int ListEditor() { return ListEditorSession(CurrentTrack.index).Run(); }
+
+void SetListTrackPlayer(void (*playCurrentTrack)()) { listTrackPlayer = playCurrentTrack; }

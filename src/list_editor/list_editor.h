@@ -26,7 +26,8 @@ void ShowListHelp();
 // characters: the first 25 and ">"), otherwise the file name (more than 25: the last 25).
 std::string TrackRowText(const Track& track);
 
-// Enter: the program closes the main view's track, makes the track current, plays it with
-// the control panel and returns the current track afterwards (the panel may change it).
-// The program above the editor provides it.
-int PlayFromList(int track);
+// Enter plays the highlighted track with the control panel. The player, its engine and the
+// panel's memory belong to the program above the editor, which hands in how the current
+// track is played once; the panel may change the current track meanwhile. Without a player,
+// Enter makes the track current and nothing more.
+void SetListTrackPlayer(void (*playCurrentTrack)());

@@ -5,11 +5,12 @@
 #include "host/files.h"
 #include "host/input.h"
 #include "host/keys.h"
+#include "host/upper_case.h"
 #include "ui/colours.h"
 #include "ui/input_line.h"
 #include "ui/message_box.h"
 #include "ui/toolkit.h"
-#include "host/upper_case.h"
+#include "wav/track_time.h"
 
 namespace {
 

@@ -4,10 +4,13 @@
 
 #include "host/charset.h"
 #include "host/input.h"
+#include "host/keys.h"
 #include "host/screen.h"
 #include "list_editor/list_layout.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "wav/track_time.h"
 
 namespace {
 
@@ -114,5 +117,5 @@ void ShowListHelp() {
   }
   // The whole key closes the box: an extended key's scan code would otherwise reach the
   // editor as a key of its own.
-  if (KeyPressed() && ReadKey() == 0) ReadKey();
+  if (KeyPressed() && ReadKey() == Key::Extended) ReadKey();
 }

@@ -10,7 +10,6 @@
 
 Playlist firstPlaylist;
 Playlist secondPlaylist;
-uint8_t ShowTitles = 1;
 std::string ListFileName;
 std::string SecondListFileName;
 
@@ -96,4 +95,10 @@ void ExchangePlaylists() { std::swap(firstPlaylist, secondPlaylist); }
 std::string CompanionListName(std::string_view listFileName) {
   std::string_view stem = listFileName.substr(0, listFileName.size() >= 3 ? listFileName.size() - 3 : 0);
   return std::string(stem) + "sec";
+}
+
+std::string PlaylistTotalTime() {
+  TrackTime total;
+  for (int i = 1; i <= firstPlaylist.count; ++i) total = AddTrackTime(total, firstPlaylist.tracks[i].time);
+  return FormatTrackTime(total);
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/track_time.h"
 #include "host/charset.h"
+#include "wav/track_time.h"
 
 constexpr int PlaylistSlots = 64;
 constexpr size_t TrackTextMax = 128;  // characters of a title
@@ -26,9 +26,6 @@ struct Playlist {
 
 extern Playlist firstPlaylist;
 extern Playlist secondPlaylist;
-// 1: lists and the title bar show the tracks' titles; 0: their file names. F9 toggles it in
-// the main view and in the list editor.
-extern uint8_t ShowTitles;
 // Empty when the program was started with a single WAV file.
 extern std::string ListFileName;
 extern std::string SecondListFileName;
@@ -49,3 +46,5 @@ void ExchangePlaylists();
 TextEncoding PlaylistEncoding(const Playlist& playlist);
 // The second list's name for a list name: its last three characters become "sec".
 std::string CompanionListName(std::string_view listFileName);
+// The formatted sum of the times of all tracks of the first playlist.
+std::string PlaylistTotalTime();

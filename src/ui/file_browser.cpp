@@ -8,9 +8,9 @@
 #include "host/input.h"
 #include "host/keys.h"
 #include "host/screen.h"
+#include "host/upper_case.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
-#include "host/upper_case.h"
 
 namespace {
 

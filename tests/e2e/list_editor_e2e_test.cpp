@@ -10,12 +10,13 @@
 #include "support/kora_session.h"
 #include "support/shot_check.h"
 #include "support/wav_files.h"
+#include "ui/colours.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int White = 2, Yellow = 11, Red = 8;
+using Colour::White, Colour::Yellow;
 const std::string Overwrite = "File already exist. Overwrite (Y/N) ?";
 
 // 16-bit stereo at 44100 Hz, the given hundredths of a second long.
@@ -129,15 +130,15 @@ TEST_F(ListEditorRun, BuildsSavesAndPrintsAListFromNothing) {
   EXPECT_TRUE(ShotShowsText(start, 4, 33, White, true, "01."));
   EXPECT_TRUE(ShotShowsText(start, 324, 467, White, true, "64."));
   EXPECT_TRUE(RowTime(start, 1, White, "00:01.00"));
-  EXPECT_EQ(start.At(0, 30), 15);
-  EXPECT_EQ(start.At(319, 43), 14);
+  EXPECT_EQ(start.At(0, 30), Colour::LightGrey);
+  EXPECT_EQ(start.At(319, 43), Colour::DarkGrey);
 
   Shot browser = Load("browser.png");
-  EXPECT_TRUE(ShotShowsText(browser, 280, 178, 15, true, "..>"));
-  EXPECT_TRUE(ShotShowsText(browser, 280, 194, 15, true, "extra>"));
-  EXPECT_TRUE(ShotShowsText(browser, 280, 210, 15, true, "music>"));
-  EXPECT_TRUE(ShotShowsText(browser, 280, 226, 15, true, "one.wav"));
-  EXPECT_TRUE(ShotShowsText(Load("alone.png"), 82, 445, 15, true, "ALONE.WAV       705644"));
+  EXPECT_TRUE(ShotShowsText(browser, 280, 178, Colour::LightGrey, true, "..>"));
+  EXPECT_TRUE(ShotShowsText(browser, 280, 194, Colour::LightGrey, true, "extra>"));
+  EXPECT_TRUE(ShotShowsText(browser, 280, 210, Colour::LightGrey, true, "music>"));
+  EXPECT_TRUE(ShotShowsText(browser, 280, 226, Colour::LightGrey, true, "one.wav"));
+  EXPECT_TRUE(ShotShowsText(Load("alone.png"), 82, 445, Colour::LightGrey, true, "ALONE.WAV       705644"));
 
   Shot inserted = Load("inserted.png");
   EXPECT_TRUE(RowTime(inserted, 2, White, "00:04.00"));
@@ -166,10 +167,10 @@ TEST_F(ListEditorRun, BuildsSavesAndPrintsAListFromNothing) {
 
   Shot title = Load("title.png");
   EXPECT_EQ(title.At(70, 200), White);
-  EXPECT_TRUE(ShotShowsText(title, 70 + (500 - 8 * 13) / 2, 204, 15, true, " Track title "));
+  EXPECT_TRUE(ShotShowsText(title, 70 + (500 - 8 * 13) / 2, 204, Colour::LightGrey, true, " Track title "));
 
   Shot saved = Load("saved.png");
-  EXPECT_TRUE(ShotShowsText(saved, ListNameX, 6, 9, true, "party.lst"));
+  EXPECT_TRUE(ShotShowsText(saved, ListNameX, 6, Colour::Green, true, "party.lst"));
   EXPECT_TRUE(RowShows(saved, 2, White, "Alone in the dark"));
   EXPECT_TRUE(TitleBarShows(saved, "Alone in the dark"));
 
@@ -242,7 +243,7 @@ TEST_F(ListEditorRun, SavingUnderNamesAndItsRefusals) {
   EXPECT_FALSE(fs::exists(dir / "old.sec"));
   EXPECT_EQ(Read("locked.LST"), "one.wav  \r\n") << "the first list is written though the second cannot be";
   EXPECT_TRUE(fs::is_directory(dir / "locked.sec"));
-  EXPECT_TRUE(ShotShowsText(Load("named.png"), ListNameX, 6, 9, true, "locked.LST"));
+  EXPECT_TRUE(ShotShowsText(Load("named.png"), ListNameX, 6, Colour::Green, true, "locked.LST"));
 
   Shot nothing = Load("nothing.png");
   EXPECT_TRUE(RowTime(nothing, 1, White, "00:01.00")) << "F2 without a name does nothing";
@@ -331,7 +332,7 @@ TEST_F(ListEditorRun, TitlesNamesAndLongTexts) {
   EXPECT_TRUE(RowShows(edited, 2, White, "Shorter"));
   EXPECT_TRUE(RowShows(Load("cancelled.png"), 2, White, "Shorter")) << "Esc keeps the old title";
   // the main view shows file names now, as the editor left it
-  EXPECT_TRUE(ShotShowsText(Load("main.png"), 6, 20, Yellow, true, "short.wav", 3));
+  EXPECT_TRUE(ShotShowsText(Load("main.png"), 6, 20, Yellow, true, "short.wav", Colour::DarkBlue));
 }
 
 // Clicks: the left button alone on a row plays that track (the editor stays), any other
@@ -373,7 +374,7 @@ TEST_F(ListEditorRun, MouseOnBothColumns) {
   }
   // the LIST button opens the editor too
   Run({"@forty.lst"}, "click 600 179 left\n" + ShotLine("list.png") + "key Esc\nkey Esc\n");
-  EXPECT_TRUE(ShotShowsText(Load("list.png"), ListNameX, 6, 9, true, "forty.lst"));
+  EXPECT_TRUE(ShotShowsText(Load("list.png"), ListNameX, 6, Colour::Green, true, "forty.lst"));
 }
 
 // Help box, and F1 again leaves nothing of the key behind.
@@ -381,8 +382,8 @@ TEST_F(ListEditorRun, HelpBox) {
   WriteFileBytes(dir / "one.wav", Track(100));
   Run({"one.wav"}, "key Alt-P\nkey F1\n" + ShotLine("help.png") + "key Right\n" + ShotLine("after.png") + "key Esc\nkey Esc\n");
   Shot help = Load("help.png");
-  EXPECT_EQ(help.At(116, 100), 15);
-  EXPECT_EQ(help.At(530, 295), 14);
+  EXPECT_EQ(help.At(116, 100), Colour::LightGrey);
+  EXPECT_EQ(help.At(530, 295), Colour::DarkGrey);
   EXPECT_TRUE(ShotShowsText(help, 124, 120, White, true, "KORA List Editor ver. 1.0"));
   EXPECT_TRUE(ShotShowsText(help, 124, 140, White, true, "Keys :"));
   EXPECT_TRUE(ShotShowsText(help, 124, 150, White, true, "Up, Down         Next, Prev"));
@@ -406,7 +407,7 @@ TEST_F(ListEditorRun, PolishLettersInEitherEncoding) {
   EXPECT_TRUE(RowShows(list, 1, White, "Zażółć gęślą"));
   EXPECT_TRUE(TitleBarShows(list, "Zażółć gęślą"));
   EXPECT_TRUE(RowShows(Load("typed.png"), 1, White, "Zażółć gęślą jaźń"));
-  EXPECT_TRUE(ShotShowsText(Load("main.png"), 6, 20, Yellow, true, ScreenText("Zażółć gęślą jaźń"), 3));
+  EXPECT_TRUE(ShotShowsText(Load("main.png"), 6, 20, Yellow, true, ScreenText("Zażółć gęślą jaźń"), Colour::DarkBlue));
 
   Run({"@dos.lst"}, script);
   EXPECT_EQ(Read("dos.lst"), "t1.wav  Za\xA7\xA2\x92\x8D g\x91\x9El\x86 ja\xA6\xA4\r\n");
@@ -416,7 +417,7 @@ TEST_F(ListEditorRun, PolishLettersInEitherEncoding) {
   Run({"@utf.lst"}, "key Alt-P\nkey F9\nkey Ins\n" + ShotLine("browser.png") + "key End\nkey Enter\n" +
                         ShotLine("inserted.png") + "key F2\nkey Esc\nkey Esc\n");
   EXPECT_EQ(Read("utf.lst"), "t1.wav  Zażółć gęślą jaźń\r\n" + Home() + "/Żółw.wav  \r\n");
-  EXPECT_TRUE(ShotShowsText(Load("browser.png"), 280, 210, 15, true, ScreenText("Żółw.wav")));
+  EXPECT_TRUE(ShotShowsText(Load("browser.png"), 280, 210, Colour::LightGrey, true, ScreenText("Żółw.wav")));
   Shot inserted = Load("inserted.png");
   std::string shown = ScreenText(Home() + "/Żółw.wav");
   EXPECT_TRUE(RowShows(inserted, 2, White, shown.substr(shown.size() - 25)));

@@ -12,6 +12,7 @@
 #include "support/kora_session.h"
 #include "support/shot_check.h"
 #include "support/wav_files.h"
+#include "ui/colours.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +46,13 @@ class KoraStartup : public ::testing::Test, public KoraSession {
 // "Press Any Key" in white.
 void ExpectMessageBox(const Shot& shot, const std::string& text) {
   ASSERT_TRUE(shot.loaded);
-  EXPECT_TRUE(ShotShowsMessageBox(shot, text)) << text;
+  int n = std::max<int>(static_cast<int>(text.size()), 13);
+  int x0 = (640 - 8 * n) / 2 - 10, x1 = x0 + 8 * n + 20;
+  EXPECT_EQ(shot.At(x0, 235), Colour::LightGrey);
+  EXPECT_EQ(shot.At(x1, 235), Colour::DarkGrey);
+  EXPECT_EQ(shot.At(x1 + 1, 235), Colour::Grey) << "the box is as wide as the text asks";
+  EXPECT_TRUE(ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, Colour::White, true, text, Colour::Red)) << text;
+  EXPECT_TRUE(ShotShowsText(shot, 268, 260, Colour::White, true, "Press Any Key", Colour::Red));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "support/shot_check.h"
 #include "support/support.h"
 #include "support/wav_files.h"
+#include "ui/colours.h"
 #include "ui/file_browser.h"
 #include "ui/toolkit.h"
 
@@ -68,7 +69,7 @@ class FileBrowser : public ::testing::Test {
     WriteText(shots / "keys.script", keys);
     std::string error;
     EXPECT_TRUE(LoadScript(shots / "keys.script", error)) << error;
-    return BrowseFile(X, Y, 0, 2, 14, " WAV ", true, "*.wav");
+    return BrowseFile(X, Y, Colour::Grey, Colour::White, Colour::DarkGrey, " WAV ", true, "*.wav");
   }
   std::string Shot(const std::string& name) { return "shot " + (shots / name) + "\n"; }
   ::Shot Load(const std::string& name) { return LoadShot(shots / name); }
@@ -77,13 +78,13 @@ class FileBrowser : public ::testing::Test {
   // is left out: the selection mark's left edge runs through it.
   static bool ShowsRow(const ::Shot& s, int k, std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
-    return ShotShowsText(s, RowX + 8, RowY(k), 15, true, text.substr(1));
+    return ShotShowsText(s, RowX + 8, RowY(k), Colour::LightGrey, true, text.substr(1));
   }
   static bool RowEmpty(const ::Shot& s, int k) {
-    return CountColour(s, X + 3, RowY(k) - 1, X + 110, RowY(k) + 7, 0) == 108 * 9;
+    return CountColour(s, X + 3, RowY(k) - 1, X + 110, RowY(k) + 7, Colour::Grey) == 108 * 9;
   }
   // The selection mark's top-left corner is lit, in row k.
-  static bool MarkOn(const ::Shot& s, int k) { return s.At(X + 2, Y + 16 * (k + 1)) == 2; }
+  static bool MarkOn(const ::Shot& s, int k) { return s.At(X + 2, Y + 16 * (k + 1)) == Colour::White; }
 
   fs::path before;
   TempDir dir, shots;
@@ -155,7 +156,7 @@ TEST_F(FileBrowser, ScrollsPastTheVisibleRows) {
   EXPECT_TRUE(ShowsRow(pgdn, 1, entry(25)));
   for (int k = 2; k < 10; ++k) EXPECT_TRUE(RowEmpty(pgdn, k)) << k;
   EXPECT_TRUE(MarkOn(pgdn, 0));
-  EXPECT_TRUE(ShotShowsText(pgdn, 82, 445, 15, true, BrowserInformationText(ReadDirectory("*.wav")[23])));
+  EXPECT_TRUE(ShotShowsText(pgdn, 82, 445, Colour::LightGrey, true, BrowserInformationText(ReadDirectory("*.wav")[23])));
   ::Shot home = Load("home.png");
   EXPECT_TRUE(ShowsRow(home, 0, entry(1)));
   EXPECT_TRUE(MarkOn(home, 0));
@@ -171,9 +172,9 @@ TEST_F(FileBrowser, InformationBarOfAKnownFile) {
   SetModified(dir / "SONG.WAV", 1996, 7, 15, 12, 5);
   EXPECT_EQ(Browse("key Down\n" + Shot("info.png") + "key Esc\n"), "");
   ::Shot s = Load("info.png");
-  EXPECT_EQ(s.At(78, 440), 2) << "the bar is a box in the browser's colours";
-  EXPECT_EQ(s.At(566, 456), 14);
-  EXPECT_TRUE(ShotShowsText(s, 82, 445, 15, true, SongInformation));
+  EXPECT_EQ(s.At(78, 440), Colour::White) << "the bar is a box in the browser's colours";
+  EXPECT_EQ(s.At(566, 456), Colour::DarkGrey);
+  EXPECT_TRUE(ShotShowsText(s, 82, 445, Colour::LightGrey, true, SongInformation));
 }
 
 TEST_F(FileBrowser, WalksDirectoriesAndRestoresTheStart) {
@@ -229,7 +230,7 @@ TEST_F(FileBrowser, EmptyRootTakesOnlyADriveOrEsc) {
   if (child == 0) {
     std::string error;
     if (!LoadScript(script, error) || chroot((dir / "root").c_str()) != 0 || chdir("/") != 0) _exit(2);
-    std::string chosen = BrowseFile(X, Y, 0, 2, 14, " WAV ", true, "*.wav");
+    std::string chosen = BrowseFile(X, Y, Colour::Grey, Colour::White, Colour::DarkGrey, " WAV ", true, "*.wav");
     _exit(chosen.empty() && fs::current_path() == "/" ? 0 : 1);
   }
   int status = 0;
