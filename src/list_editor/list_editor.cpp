@@ -177,14 +177,14 @@ void ListEditorSession::MoveToSecond() {
   Redraw();
 }
 
-// Typed letters enter the title in the encoding the list is written in.
+// Typed letters enter the title in the encoding it and its list are written in.
 void ListEditorSession::EditTitle() {
   if (!ShowTitles) return;
   Track& track = firstPlaylist.tracks[current];
   MouseHide();
   DrawTitledBox(70, 200, 500, 30, Colour::Grey, Colour::White, Colour::DimGrey, " Track title ");
   std::string title = InputLine(76, 218, track.title, TitleMaxChars, Colour::Grey, Colour::White, Colour::Red,
-                                PlaylistEncoding(firstPlaylist));
+                                TitleEncoding(firstPlaylist, track.title));
   MouseShow();
   if (InputKind != InputCancelled) track.title = FirstCharacters(title, TrackTextMax);
   Redraw();

@@ -1,5 +1,6 @@
 #include "playlist/playlist.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 #include <vector>
@@ -88,6 +89,11 @@ TextEncoding PlaylistEncoding(const Playlist& playlist) {
     if (!IsUtf8(track.name) || !IsUtf8(track.title)) return TextEncoding::Dos;
   }
   return TextEncoding::Utf8;
+}
+
+TextEncoding TitleEncoding(const Playlist& playlist, std::string_view title) {
+  bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  return ascii ? PlaylistEncoding(playlist) : EncodingOf(title);
 }
 
 void ExchangePlaylists() { std::swap(firstPlaylist, secondPlaylist); }

@@ -41,9 +41,11 @@ bool SavePlaylist(std::string_view fileName, const Playlist& playlist);
 // Swaps the contents of the two playlists; the file names stay where they are.
 void ExchangePlaylists();
 // The encoding the list's texts are written in: DOS when a name or title holds bytes that
-// are not UTF-8 (a list made on DOS), UTF-8 otherwise, as names on Linux are. What the
-// user types into a title goes into the list in this encoding.
+// are not UTF-8 (a list made on DOS), UTF-8 otherwise, as names on Linux are.
 TextEncoding PlaylistEncoding(const Playlist& playlist);
+// The encoding what the user types into a title goes in: the title's own when it has
+// letters beyond ASCII (so that no title mixes the two), else the list's.
+TextEncoding TitleEncoding(const Playlist& playlist, std::string_view title);
 // The second list's name for a list name: its last three characters become "sec".
 std::string CompanionListName(std::string_view listFileName);
 // The formatted sum of the times of all tracks of the first playlist.

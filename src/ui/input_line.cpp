@@ -31,9 +31,12 @@ std::string Joined(const Characters& text) {
   return joined;
 }
 
+// Each character by itself: a lone DOS byte is never UTF-8, so it keeps its meaning.
 void DrawField(const Field& f, const Characters& text) {
   DrawBox(f.x - 2, f.y - 3, 8 * f.maxLength + 12, 12, f.background, Colour::Black, Colour::LightGrey);
-  DrawText(f.x, f.y, f.textColour, WithShadow, ScreenText(Joined(text)));
+  std::string shown;
+  for (const std::string& c : text) shown += ScreenText(c);
+  DrawText(f.x, f.y, f.textColour, WithShadow, shown);
 }
 
 // True when a key arrived during the phase.

@@ -413,11 +413,22 @@ TEST_F(ListEditorRun, PolishLettersInEitherEncoding) {
   EXPECT_EQ(Read("dos.lst"), "t1.wav  Za\xA7\xA2\x92\x8D g\x91\x9El\x86 ja\xA6\xA4\r\n");
   EXPECT_TRUE(RowShows(Load("list.png"), 1, White, "Zażółć gęślą"));
 
-  // a UTF-8 file name through the browser: shown with the font's letters, and it opens
+  // a list holding both: each title keeps its own encoding, a plain one takes the list's
+  WriteFileBytes(dir / "t2.wav", Track(100));
+  WriteFileBytes(dir / "t3.wav", Track(100));
+  WriteText(dir / "mixed.lst", "t1.wav  Zażółć\r\nt2.wav  Za\xA7\xA2\r\nt3.wav  plain\r\n");
+  Run({"@mixed.lst"}, "key Alt-P\nkey Space\nkey End\ntype  ąę\nkey Enter\n" + ShotLine("mixed.png") +
+                          "key Down\nkey Space\nkey End\ntype ó\nkey Enter\nkey Down\nkey Space\nkey End\n"
+                          "type  ż\nkey Enter\nkey F2\nkey Esc\nkey Esc\n");
+  EXPECT_EQ(Read("mixed.lst"), "t1.wav  Zażółć ąę\r\nt2.wav  Za\xA7\xA2\xA2\r\nt3.wav  plain \xA7\r\n");
+  EXPECT_TRUE(RowShows(Load("mixed.png"), 1, White, "Zażółć ąę"));
+
+  // a UTF-8 file name through the browser (.., t1..t3, then it): shown with the font's
+  // letters, and it opens
   Run({"@utf.lst"}, "key Alt-P\nkey F9\nkey Ins\n" + ShotLine("browser.png") + "key End\nkey Enter\n" +
                         ShotLine("inserted.png") + "key F2\nkey Esc\nkey Esc\n");
   EXPECT_EQ(Read("utf.lst"), "t1.wav  Zażółć gęślą jaźń\r\n" + Home() + "/Żółw.wav  \r\n");
-  EXPECT_TRUE(ShotShowsText(Load("browser.png"), 280, 210, Colour::LightGrey, true, ScreenText("Żółw.wav")));
+  EXPECT_TRUE(ShotShowsText(Load("browser.png"), 280, 242, Colour::LightGrey, true, ScreenText("Żółw.wav")));
   Shot inserted = Load("inserted.png");
   std::string shown = ScreenText(Home() + "/Żółw.wav");
   EXPECT_TRUE(RowShows(inserted, 2, White, shown.substr(shown.size() - 25)));

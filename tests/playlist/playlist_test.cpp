@@ -81,6 +81,12 @@ TEST_F(Playlists, TitlesInEitherEncoding) {
     EXPECT_EQ(firstPlaylist.tracks[1].title, c.title) << c.line;
     EXPECT_EQ(PlaylistEncoding(firstPlaylist), c.encoding) << c.line;
   }
+  // typing goes into a title in its own encoding; a plain title takes the list's
+  ASSERT_TRUE(Load({song + "  Zażółć", song + "  Za\xA7\xA2", song + "  plain"}));
+  EXPECT_EQ(PlaylistEncoding(firstPlaylist), TextEncoding::Dos);
+  EXPECT_EQ(TitleEncoding(firstPlaylist, firstPlaylist.tracks[1].title), TextEncoding::Utf8);
+  EXPECT_EQ(TitleEncoding(firstPlaylist, firstPlaylist.tracks[2].title), TextEncoding::Dos);
+  EXPECT_EQ(TitleEncoding(firstPlaylist, firstPlaylist.tracks[3].title), TextEncoding::Dos);
   // a line cut at 255 bytes inside a letter loses the broken letter, not its UTF-8
   std::string line = song + "  ";
   while (line.size() < 254) line += "x";
