@@ -1,7 +1,6 @@
 // F3, "Show Filter": the measured response of the left equaliser chain from 20 Hz to
 // 10 kHz, one probe a screen column, on a dB grid.
 #pragma once
-#include <cstdint>
 
 #include "effects/engine.h"
 
