@@ -3,8 +3,12 @@
 #include "config/config_file.h"
 #include "core/help.h"
 #include "core/main_view.h"
+#include "core/memory_blocks.h"
+#include "core/message_box.h"
 #include "core/search.h"
 #include "core/track_load.h"
+#include "effects/filter_display.h"
+#include "effects/render.h"
 #include "host/input.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
@@ -130,6 +134,25 @@ void AskAndSearchLevel() {
   GoTo(CurrentTrack.position);
 }
 
+// F3 and F10 run on the program's engine; their screens leave the main screen to be
+// drawn anew.
+void ShowFilterScreen() {
+  if (EffectsEngine* engine = ProgramEngine()) ShowFilter(*engine);
+  MainScreen();
+  GoTo(CurrentTrack.position);
+}
+
+void SaveWithEffects() {
+  if (EffectsEngine* engine = ProgramEngine()) {
+    RenderStatus status = SaveWavWithEffects(*engine, CurrentTrack.header, RenderBuffer);
+    if (status == RenderStatus::CreateFailed || status == RenderStatus::WriteFailed) {
+      MessageBox("File write error !!!");
+    }
+  }
+  MainScreen();
+  GoTo(CurrentTrack.position);
+}
+
 void ExtendedAction(uint8_t code) {
   const int64_t rate = CurrentTrack.info.rate;
   const int index = CurrentTrack.index;
@@ -160,10 +183,9 @@ void ExtendedAction(uint8_t code) {
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
     case ScanPgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index); break;
     case ScanPgDn: ReloadAt(index >= 2 ? index - 1 : index); break;
-    // F3 (filter display), F10 (rendering) and Alt-P/LIST (list editor) join here with
-    // their screens: each ends with MainScreen, ReadBlock at the cursor and a redraw.
-    case ScanF3:
-    case ScanF10:
+    case ScanF3: ShowFilterScreen(); break;
+    case ScanF10: SaveWithEffects(); break;
+    // Alt-P/LIST (list editor) joins here with its screen.
     case ScanAltP:
     default: break;
   }

@@ -75,9 +75,11 @@ void RunKora(const std::vector<std::string>& args) {
   LoadConfig();
   LoadCommandLine(args);
   // With the panel screen: BuildNeedleTable();
-  // With the equaliser: DesignBand(b) for b = 1..6.
   AllocateSampleRing();
-  // With the panel and the engine: panelPage = 2; BuildPanelItems(); nextBuffer = 1;
+  // The engine starts with nextBuffer 1, builds the flanger table from the settings just
+  // read and designs the six bands.
+  CreateProgramEngine();
+  // With the panel: panelPage = 2; BuildPanelItems();
   CurrentTrack.index = 1;
   Zoom = 1;
   MainScreen();

@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "core/main_view.h"
+#include "core/memory_blocks.h"
 #include "core/search.h"
 #include "core/message_box.h"
 #include "core/startup.h"
@@ -45,9 +46,12 @@ void OpenCurrentEntry() {
   FailureExit("Can't recognize or open any file from playlist !!!");
 }
 
-// The equaliser's design depends on the track's rate.
-void DesignBands() {
-  // With the equaliser: DesignBand(b) for b = 1..6.
+// The engine reads the new track, and the equaliser's design depends on its rate.
+void PointEngineAtTrack() {
+  EffectsEngine* engine = ProgramEngine();
+  if (!engine) return;
+  engine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
+  engine->DesignAllBands();
 }
 
 void StartAtFirstBlock() {
@@ -71,7 +75,7 @@ uint16_t FrequencyOfRate(uint32_t rate) {
 void LoadTrack(bool redraw) {
   OpenCurrentEntry();
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  DesignBands();
+  PointEngineAtTrack();
   StartAtFirstBlock();
   if (redraw) DrawWaveView(Zoom);
   ShowTrackInfo();
@@ -83,7 +87,7 @@ void SwitchTrack(int8_t step) {
   OpenCurrentEntry();
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
   // With the panel: ApplyFrequency(); DrawItem(3);
-  DesignBands();
+  PointEngineAtTrack();
   ShowTrackInfo();
   StartAtFirstBlock();
   // With the panel and playback: BuildPanelScreen(); playingLabelCount = 1;
