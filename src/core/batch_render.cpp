@@ -12,6 +12,8 @@
 #include "config/text_lines.h"
 #include "core/track_load.h"
 #include "core/upper_case.h"
+#include "config/settings.h"
+#include "effects/engine.h"
 #include "effects/render.h"
 #include "host/console.h"
 #include "host/exit.h"
@@ -37,7 +39,7 @@ struct RenderJob {
   std::unique_ptr<DosFile> file;
   WavHeader header;
   WavInfo info;
-  std::atomic<int> permille {0};
+  std::atomic<int> percent {0};
   std::atomic<JobState> state {JobState::Waiting};
   std::string problem;  // the message of a failed track
   int sameAs = 0;       // a repeated entry: the number of the job that renders its file
@@ -120,24 +122,33 @@ class RenderWorkers {
   }
 
  private:
+  // Each worker has an engine of its own over memory of its own, with the ring as large as
+  // the interactive program's, so that every result equals F10's.
   void Work() {
-    TrackRenderer renderer;
+    OwnedEngineMemory memory(DelayBufferCount);
+    EffectsEngine engine(Settings, memory.Memory());
+    engine.BuildFlangerTable();
+    std::vector<int16_t> renderBuffer(RenderBufferSamples);
     for (;;) {
       size_t i = next++;
       if (i >= jobs.size()) return;
       RenderJob& job = *jobs[i];
       if (job.state != JobState::Waiting) continue;
       job.state = JobState::Running;
-      RenderProgress progress = [&job](int permille) {
-        job.permille = permille;
+      engine.SetSource(TrackSource {job.file.get(), job.info.kind, job.info.rate});
+      engine.DesignAllBands();
+      RenderProgress progress = [&job, this](int percent) {
+        job.percent = percent;
+        return !cancel;
       };
-      RenderResult result = renderer.Render(*job.file, job.header, job.info, job.output, progress, cancel);
+      // The cores are shared out by track, so each engine runs its two channels in turn.
+      RenderStatus status = RenderToWav(engine, job.header, job.output, progress, renderBuffer.data(), false);
       job.file.reset();
-      if (result == RenderResult::Done) {
-        job.permille = 1000;
+      if (status == RenderStatus::Done) {
+        job.percent = 100;
         job.state = JobState::Done;
       } else {
-        job.problem = result == RenderResult::Aborted ? "stopped" : "File write error !!!";
+        job.problem = status == RenderStatus::Aborted ? "stopped" : "File write error !!!";
         job.state = JobState::Failed;
       }
     }
@@ -149,14 +160,14 @@ class RenderWorkers {
   std::atomic<bool> cancel {false};
 };
 
-std::string Bar(int permille) {
-  int filled = permille * BarWidth / 1000;
+std::string Bar(int percent) {
+  int filled = percent * BarWidth / 100;
   return "[" + std::string(filled, '#') + std::string(BarWidth - filled, '-') + "]";
 }
 
-std::string Percent(int permille) {
+std::string Percent(int percent) {
   char text[16];
-  std::snprintf(text, sizeof text, "%3d%%", permille / 10);
+  std::snprintf(text, sizeof text, "%3d%%", percent);
   return text;
 }
 
@@ -192,14 +203,14 @@ class RenderDisplay {
     int total = 0, running = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
       JobState state = jobs[i]->state;
-      total += state == JobState::Waiting ? 0 : state == JobState::Running ? jobs[i]->permille.load() : 1000;
+      total += state == JobState::Waiting ? 0 : state == JobState::Running ? jobs[i]->percent.load() : 100;
       if (state == JobState::Running && !last) {
-        lines.push_back(Label(i) + " " + Bar(jobs[i]->permille) + " " + Percent(jobs[i]->permille));
+        lines.push_back(Label(i) + " " + Bar(jobs[i]->percent) + " " + Percent(jobs[i]->percent));
         ++running;
       }
     }
-    int totalPermille = jobs.empty() ? 1000 : static_cast<int>(total / static_cast<int>(jobs.size()));
-    lines.push_back("Total " + Bar(totalPermille) + " " + Percent(totalPermille));
+    int totalPercent = jobs.empty() ? 100 : total / static_cast<int>(jobs.size());
+    lines.push_back("Total " + Bar(totalPercent) + " " + Percent(totalPercent));
     ConsoleRewriteLines(liveLines, lines);
     liveLines = running + 1;
   }
