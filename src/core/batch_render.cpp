@@ -10,8 +10,8 @@
 
 #include "config/config_file.h"
 #include "config/text_lines.h"
-#include "core/track_load.h"
-#include "core/upper_case.h"
+#include "ui/track_load.h"
+#include "host/upper_case.h"
 #include "config/settings.h"
 #include "effects/engine.h"
 #include "effects/render.h"
@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int ExitRendered = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
 constexpr auto DisplayPace = std::chrono::milliseconds(100);
 constexpr int BarWidth = 30;
 
@@ -47,7 +44,7 @@ struct RenderJob {
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "kora: %s\nTry 'kora --help'.\n", message.c_str());
-  return ExitUsage;
+  return ExitAfterUsage;
 }
 
 // The file-name part of a name that may use either separator.
@@ -261,7 +258,7 @@ int RenderJobs(std::vector<std::unique_ptr<RenderJob>>& jobs) {
   bool failed = std::any_of(jobs.begin(), jobs.end(), [](const auto& job) {
     return job->state == JobState::Failed;
   });
-  return failed ? ExitFailed : ExitRendered;
+  return failed ? ExitAfterError : ExitNormal;
 }
 
 }  // namespace
@@ -279,7 +276,7 @@ int RunBatchRender(const std::string& target, const std::vector<std::string>& ar
   }
   if (!hostOptions.config.empty() && !FileExists(hostOptions.config)) {
     std::fprintf(stderr, "kora: can't open the settings file %s\n", hostOptions.config.c_str());
-    return ExitFailed;
+    return ExitAfterError;
   }
   LoadConfig();
 
@@ -293,15 +290,15 @@ int RunBatchRender(const std::string& target, const std::vector<std::string>& ar
     std::string listName = argument.substr(1);
     if (listName.size() < 4 || UpperCaseText(listName.substr(listName.size() - 4)) != ".LST") {
       std::fprintf(stderr, "%s: Playlist file must have .lst extension !!!\n", listName.c_str());
-      return ExitFailed;
+      return ExitAfterError;
     }
     if (!JobsFromList(listName, target, jobs)) {
       std::fprintf(stderr, "%s: Can't open list file !!!\n", listName.c_str());
-      return ExitFailed;
+      return ExitAfterError;
     }
     if (!MakeDirectories(target)) {
       std::fprintf(stderr, "%s: can't create the directory\n", target.c_str());
-      return ExitFailed;
+      return ExitAfterError;
     }
   }
   for (auto& job : jobs) {

@@ -4,8 +4,9 @@
 #include <new>
 #include <optional>
 
-#include "core/startup.h"
-#include "wav/wav_header.h"
+#include "ui/message_box.h"
+#include "ui/track_load.h"
+#include "wav/track.h"
 
 int16_t* FlangerTable = nullptr;
 int16_t* RenderBuffer = nullptr;
@@ -61,16 +62,28 @@ void AllocateSampleRing() {
   if (count == 0) LowMemoryExit();
 }
 
+namespace {
+
+// The engine reads the track just opened, and its equaliser's design follows the rate.
+void PointEngineAtTrack() {
+  programEngine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
+  programEngine->DesignAllBands();
+}
+
+}  // namespace
+
 void CreateProgramEngine() {
   programEngine.emplace(Settings, EngineMemory {&SampleRing[1], DelayBufferCount, FlangerTable});
   programEngine->BuildFlangerTable();
   programEngine->SetDesignRate(wavInfo.rate);
   programEngine->DesignAllBands();
+  SetTrackOpened(PointEngineAtTrack);
 }
 
 EffectsEngine* ProgramEngine() { return programEngine ? &*programEngine : nullptr; }
 
 void FreeMemoryBlocks() {
+  SetTrackOpened(nullptr);
   programEngine.reset();
   for (DelayBuffer*& block : SampleRing) Release(block, 1);
   Release(FlangerTable, FlangerTableEntries);

@@ -7,14 +7,16 @@
 #include "core/main_loop.h"
 #include "core/main_view.h"
 #include "core/memory_blocks.h"
-#include "core/track_load.h"
 #include "gf1/gf1.h"
 #include "host/console.h"
 #include "host/runtime.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "ui/track_load.h"
 #include "wav/track.h"
+#include "wav/wav_capture.h"
 
-// Start-up sets it (code 1, or 13 with "/pg"); the main loop takes it as its first key.
+// Start-up sets it (StartKey, or Enter with "/pg"); the main loop takes it as its first key.
 PendingKeyRecord PendingKey;
 
 const char* const KoraUsage =
@@ -26,16 +28,8 @@ const char* const KoraUsage =
 
 namespace {
 
-constexpr int ExitNormal = 0;
-constexpr int ExitAfterUsage = 2;
-constexpr int ExitAfterError = 1;
-
-// Values the main view, the panel and playback start the run with.
-void SetStartValues() {
-  ShowTitles = 1;
-  // With the panel and playback: levelLeft = levelRight = 0; buttonHeld = false;
-  // slowWarningShown = false; cursorShown = true; panelPaused = false.
-}
+// Values the main view starts the run with.
+void SetStartValues() { ShowTitles = 1; }
 
 [[noreturn]] void EndKora() {
   CurrentTrack.file.Close();
@@ -53,33 +47,24 @@ void ShowUsage() {
   ExitProgram(ExitAfterUsage);
 }
 
-void LowMemoryExit() { FailureExit("Low DOS Memory - I'm Sorry"); }
-
-void FailureExit(const char* text) {
-  CloseGraphicsMode();
-  ConsoleWriteLine(text);
-  ExitProgram(ExitAfterError);
-}
 
 void RunKora(const std::vector<std::string>& args) {
   if (!hostOptions.config.empty()) UseConfigFile(hostOptions.config);
   // Rendering from the command line opens no window, card or sound device.
   if (!hostOptions.render.empty()) ExitProgram(RunBatchRender(hostOptions.render, args));
   InitGraphics();
-  CardStartup();
-  Gf1Startup();  // a missing card is only recorded in gf1Status; playback reports it
+  CardStartup(OpenCaptureOfHostOptions());
+  Gf1Startup();  // a missing card is only recorded in gf1Status
   if (args.empty() || args.size() > 2) ShowUsage();
   SetStartValues();
   AllocateFlangerTable();
   AllocateRenderBuffer();
   LoadConfig();
   LoadCommandLine(args);
-  // With the panel screen: BuildNeedleTable();
   AllocateSampleRing();
   // The engine starts with nextBuffer 1, builds the flanger table from the settings just
-  // read and designs the six bands.
+  // read and designs the six bands; every track opened from here on is its source.
   CreateProgramEngine();
-  // With the panel: panelPage = 2; BuildPanelItems();
   CurrentTrack.index = 1;
   Zoom = 1;
   MainScreen();

@@ -1,7 +1,7 @@
 #include "effects/filter_display.h"
 
 #include <cmath>
-#include <string>
+#include <cstdio>
 
 #include "host/input.h"
 #include "host/keys.h"
@@ -40,8 +40,9 @@ void DrawGrid() {
   for (int k = 1; k <= 8; ++k) Line(FirstColumn, TopY + GridPitch * k, LastColumn, TopY + GridPitch * k);
   for (int x : VerticalGrid) Line(x, TopY, x, BottomY - 1);
   for (int k = 0; k <= 9; ++k) {
-    int db = 12 - 4 * k;
-    std::string text = (db > 0 ? "+" : "") + std::to_string(db);
+    const int db = 12 - 4 * k;
+    char text[8];
+    std::snprintf(text, sizeof text, db > 0 ? "+%d" : "%d", db);
     DrawText(GainLabelX, GainLabelY + GridPitch * k, Colour::Black, NoShadow, text);
   }
   DrawText(58, 37, Colour::Black, NoShadow, "[dB]");

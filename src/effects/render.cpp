@@ -4,13 +4,15 @@
 #include <cmath>
 #include <string>
 
-#include "effects/channel_pair.h"
+#include "effects/block_pipeline.h"
 #include "host/files.h"
 #include "host/input.h"
 #include "host/keys.h"
 #include "host/screen.h"
+#include "host/vector_clones.h"
 #include "ui/colours.h"
 #include "ui/input_line.h"
+#include "ui/message_box.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -26,21 +28,33 @@ int Percent(uint64_t position, uint32_t riffSize) {
   return static_cast<int>(std::clamp(p, 0.0, 100.0));
 }
 
-// One render's blocks: the block stage on the caller's thread, then each channel's
-// equaliser and output stage on its own core into its own half of `channels`, then the
-// two interleaved into the render buffer and appended to the file.
+VECTOR_CLONES void Interleave(int16_t* __restrict frames, const int16_t* __restrict left,
+                              const int16_t* __restrict right, int count) {
+  for (int i = 0; i < count; ++i) {
+    frames[2 * i] = left[i];
+    frames[2 * i + 1] = right[i];
+  }
+}
+
+// One render's groups: each block loaded and equalised (a block ahead, on the other core),
+// then both channels' output stage into the render buffer, interleaved, appended to the
+// file.
 class GroupRenderer {
  public:
   GroupRenderer(EffectsEngine& engine, ReplacingFile& out, int16_t* renderBuffer, bool parallel)
-      : engine(engine), out(out), frames(renderBuffer), pair([this](Channel c) { FinishChannel(c); }, parallel) {}
+      : engine(engine), out(out), frames(renderBuffer), pipeline(engine, parallel) {}
 
-  // Four blocks; false when a write failed. total gets the source bytes read.
-  bool RenderGroup(uint32_t& total) {
+  // Four blocks; false when a write failed. total gets the source bytes read, position
+  // the track's read position after them.
+  bool RenderGroup(uint32_t& total, uint64_t& position) {
     total = 0;
     for (int k = 0; k < BlocksPerGroup; ++k) {
-      total += engine.LoadSharedStage(LoadMode::Read, false);
-      pair.Run();
-      Interleave();
+      BlockPipeline::Block& block = pipeline.Next();
+      total += block.bytes;
+      position = block.position;
+      engine.FinishSamples(block.view, Channel::Left, 0, EngineBlockFrames, left, 1);
+      engine.FinishSamples(block.view, Channel::Right, 0, EngineBlockFrames, right, 1);
+      Interleave(frames, left, right, EngineBlockFrames);
       // The header's sizes are 32 bits: a longer file could not be described.
       if (out.Written() + RenderBufferBytes > MaxWavFileBytes) return false;
       if (!out.Write(frames, RenderBufferBytes)) return false;
@@ -49,25 +63,12 @@ class GroupRenderer {
   }
 
  private:
-  void FinishChannel(Channel c) {
-    engine.EqualiseChannel(c);
-    engine.FinishSamples(c, 0, EngineBlockFrames, channels[static_cast<int>(c)], 1);
-  }
-
-  void Interleave() {
-    const int16_t* left = channels[0];
-    const int16_t* right = channels[1];
-    for (int i = 0; i < EngineBlockFrames; ++i) {
-      frames[2 * i] = left[i];
-      frames[2 * i + 1] = right[i];
-    }
-  }
-
   EffectsEngine& engine;
   ReplacingFile& out;
   int16_t* frames;
-  alignas(64) int16_t channels[2][EngineBlockFrames];
-  ChannelPair pair;
+  int16_t left[EngineBlockFrames];
+  int16_t right[EngineBlockFrames];
+  BlockPipeline pipeline;
 };
 
 // The output's header: the track's, made 16-bit stereo at the track's rate.
@@ -96,10 +97,11 @@ RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, st
     bool ended = false;
     do {
       uint32_t total = 0;
-      if (!renderer.RenderGroup(total)) return RenderStatus::WriteFailed;
+      uint64_t position = 0;
+      if (!renderer.RenderGroup(total, position)) return RenderStatus::WriteFailed;
       // The group whose reads found nothing is written too: the echo and flanger tails.
       ended = total == 0;
-      if (!progress(Percent(track->Position(), trackHeader.RiffSize()))) return RenderStatus::Aborted;
+      if (!progress(Percent(position, trackHeader.RiffSize()))) return RenderStatus::Aborted;
     } while (!ended);
   }
   if (!WriteFinalWavHeader(out, OutputHeader(trackHeader)) || !out.Commit()) return RenderStatus::WriteFailed;
@@ -153,5 +155,7 @@ RenderStatus SaveWavWithEffects(EffectsEngine& engine, const WavHeader& trackHea
   }
   DrawProgressBox();
   MouseShow();
-  return RenderToWav(engine, trackHeader, name, ShowProgress, renderBuffer);
+  const RenderStatus status = RenderToWav(engine, trackHeader, name, ShowProgress, renderBuffer);
+  if (status == RenderStatus::CreateFailed || status == RenderStatus::WriteFailed) MessageBox("File write error !!!");
+  return status;
 }

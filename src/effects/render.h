@@ -29,6 +29,7 @@ using RenderProgress = std::function<bool(int percent)>;
 RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, std::string_view outName,
                          const RenderProgress& progress, int16_t* renderBuffer, bool parallelChannels = true);
 
-// F10: asks for the file name, renders with the progress box (Esc aborts). The caller
-// reports CreateFailed and WriteFailed ("File write error !!!") and redraws its screen.
+// F10: asks for the file name, renders with the progress box (Esc aborts) and reports
+// CreateFailed and WriteFailed in a message box ("File write error !!!"). The caller
+// redraws its screen.
 RenderStatus SaveWavWithEffects(EffectsEngine& engine, const WavHeader& trackHeader, int16_t* renderBuffer);

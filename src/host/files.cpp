@@ -135,6 +135,12 @@ bool ReplacingFile::Create(std::string_view dosName) {
     errno = ENOENT;
     return false;
   }
+  // A directory of that name is never replaced by a file: the name cannot be created.
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   fs::path targetPath(target);
   std::string dir = targetPath.parent_path().string();
   if (dir.empty()) dir = ".";
@@ -346,5 +352,5 @@ bool MakeDirectories(std::string_view dosName) {
 [[noreturn]] void RuntimeIoError(int error) {
   LeaveGraphics();
   std::fprintf(stderr, "Runtime error %03d: %s\n", error, std::strerror(error));
-  ExitProgram(1);
+  ExitProgram(ExitAfterError);
 }

@@ -4,8 +4,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/charset.h"
 #include "host/input.h"
 #include "host/input_state.h"
+#include "host/keys.h"
 #include "host/png.h"
 
 namespace {
@@ -15,25 +17,6 @@ size_t nextAction = 0;
 bool scriptLoaded = false;
 // Stamps count from the moment the script was loaded (the program's start).
 uint64_t scriptBaseUs = 0;
-
-struct NamedKey {
-  const char* name;
-  std::vector<uint8_t> codes;
-};
-
-const std::vector<NamedKey>& NamedKeys() {
-  static const std::vector<NamedKey> keys = {
-      {"Enter", {13}},      {"Esc", {27}},        {"Space", {32}},       {"Backspace", {8}},
-      {"Tab", {9}},         {"F1", {0, 59}},      {"F2", {0, 60}},       {"F3", {0, 61}},
-      {"F4", {0, 62}},      {"F5", {0, 63}},      {"F6", {0, 64}},       {"F7", {0, 65}},
-      {"F8", {0, 66}},      {"F9", {0, 67}},      {"F10", {0, 68}},      {"Shift-F2", {0, 85}},
-      {"Alt-P", {0, 25}},   {"Up", {0, 72}},      {"Down", {0, 80}},     {"Left", {0, 75}},
-      {"Right", {0, 77}},   {"Home", {0, 71}},    {"End", {0, 79}},      {"PgUp", {0, 73}},
-      {"PgDn", {0, 81}},    {"Ins", {0, 82}},     {"Del", {0, 83}},      {"Ctrl-Left", {0, 115}},
-      {"Ctrl-Right", {0, 116}},
-  };
-  return keys;
-}
 
 bool SameName(const std::string& a, const char* b) {
   std::string lowerA, lowerB(b);
@@ -56,37 +39,16 @@ bool ParseButton(std::istringstream& words, int& mask) {
 }  // namespace
 
 std::vector<uint8_t> KeyCodesForName(const std::string& name) {
-  for (const NamedKey& key : NamedKeys()) {
-    if (SameName(name, key.name)) return key.codes;
+  for (const KeyName& key : KeyNames) {
+    if (!SameName(name, key.name)) continue;
+    if (key.code == Key::Extended) return {Key::Extended, key.scanCode};
+    return {key.code};
   }
   std::vector<uint8_t> codes = TextToCodes(name);
   return codes.size() == 1 ? codes : std::vector<uint8_t>();
 }
 
-std::vector<uint8_t> TextToCodes(const std::string& text) {
-  // UTF-8 Polish letters and their Mazovia codes.
-  static const struct { const char* utf8; uint8_t code; } polish[] = {
-      {"ą", 0x86}, {"ć", 0x8D}, {"ę", 0x91}, {"ł", 0x92}, {"ń", 0xA4}, {"ó", 0xA2},
-      {"ś", 0x9E}, {"ź", 0xA6}, {"ż", 0xA7}, {"Ą", 0x8F}, {"Ć", 0x95}, {"Ę", 0x90},
-      {"Ł", 0x9C}, {"Ń", 0xA5}, {"Ó", 0xA3}, {"Ś", 0x98}, {"Ź", 0xA0}, {"Ż", 0xA1},
-  };
-  std::vector<uint8_t> codes;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      codes.push_back(c);
-      ++i;
-      continue;
-    }
-    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    std::string letter = text.substr(i, length);
-    for (const auto& p : polish) {
-      if (letter == p.utf8) codes.push_back(p.code);
-    }
-    i += length;
-  }
-  return codes;
-}
+std::vector<uint8_t> TextToCodes(const std::string& text) { return Utf8ToFontCodes(text); }
 
 bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, std::string& error) {
   std::istringstream lines(text);

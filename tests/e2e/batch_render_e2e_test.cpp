@@ -134,6 +134,23 @@ TEST_F(BatchRender, ConfigFileAndOverwrite) {
   EXPECT_FALSE(fs::exists(dir / "x.wav"));
 }
 
+// --config serves the interactive program too: its settings are read, and F2 saves there.
+TEST_F(BatchRender, ConfigFileInTheMainView) {
+  WriteFileBytes(dir / "a.wav", TestTrack(44100, 2, 16, 0.2));
+  WriteText(dir / "party.gf1", "LV=123\r\n");
+  ProgramRun run = RunHeadless({"a.wav"}, "key F2\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string keptDefault = ReadText(dir / "kora.gf1");
+  WriteText(dir / "session.script", "key F2\nkey Esc\n");
+  run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script",
+                 "--config=party.gf1", "a.wav"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string saved = ReadText(dir / "party.gf1");
+  EXPECT_NE(saved.find("LV=123   ; Left channel volume"), std::string::npos) << saved;
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 67) << "the whole commented file";
+  EXPECT_EQ(ReadText(dir / "kora.gf1"), keptDefault) << "kora.gf1 is left alone";
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;

@@ -1,20 +1,18 @@
-#include "core/track_load.h"
+#include "ui/track_load.h"
 
 #include <algorithm>
 
 #include "config/settings.h"
-#include "core/main_view.h"
-#include "core/memory_blocks.h"
-#include "core/search.h"
-#include "core/message_box.h"
-#include "core/startup.h"
+#include "config/settings_table.h"
 #include "playlist/playlist.h"
+#include "ui/message_box.h"
+#include "ui/track_info.h"
 #include "wav/track.h"
 
 namespace {
 
-constexpr uint32_t MinFrequency = 8000;
-constexpr uint32_t MaxFrequency = 64000;
+void (*waveViewRedraw)() = nullptr;
+void (*trackOpened)() = nullptr;
 
 // Opens entry index as the current track; the message to show when it cannot be used.
 const char* TryEntry(int index) {
@@ -28,7 +26,7 @@ const char* TryEntry(int index) {
 // read from a closed file.
 void OpenCurrentEntry() {
   int count = firstPlaylist.count;
-  if (count == 0) FailureExit("Can't recognize or open any file from playlist !!!");
+  if (count == 0) FailureExit(NoPlayableTrackText);
   int index = std::clamp<int>(CurrentTrack.index, 1, count);
   const char* problem = TryEntry(index);
   if (!problem) {
@@ -43,15 +41,7 @@ void OpenCurrentEntry() {
       return;
     }
   }
-  FailureExit("Can't recognize or open any file from playlist !!!");
-}
-
-// The engine reads the new track, and the equaliser's design depends on its rate.
-void PointEngineAtTrack() {
-  EffectsEngine* engine = ProgramEngine();
-  if (!engine) return;
-  engine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
-  engine->DesignAllBands();
+  FailureExit(NoPlayableTrackText);
 }
 
 void StartAtFirstBlock() {
@@ -69,15 +59,20 @@ const char* HeaderProblemText(WavKind kind) {
 }
 
 uint16_t FrequencyOfRate(uint32_t rate) {
-  return static_cast<uint16_t>(std::clamp(rate, MinFrequency, MaxFrequency));
+  const Limits& range = FindSetting("FR")->range;
+  return static_cast<uint16_t>(std::clamp<uint32_t>(rate, range.min, range.max));
 }
+
+void SetWaveViewRedraw(void (*redraw)()) { waveViewRedraw = redraw; }
+
+void SetTrackOpened(void (*opened)()) { trackOpened = opened; }
 
 void LoadTrack(bool redraw) {
   OpenCurrentEntry();
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  PointEngineAtTrack();
+  if (trackOpened) trackOpened();
   StartAtFirstBlock();
-  if (redraw) DrawWaveView(Zoom);
+  if (redraw && waveViewRedraw) waveViewRedraw();
   ShowTrackInfo();
 }
 
@@ -86,9 +81,7 @@ void SwitchTrack(int8_t step) {
   CurrentTrack.index = static_cast<uint8_t>(std::clamp<int>(index, 1, std::max<int>(firstPlaylist.count, 1)));
   OpenCurrentEntry();
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  // With the panel: ApplyFrequency(); DrawItem(3);
-  PointEngineAtTrack();
+  if (trackOpened) trackOpened();
   ShowTrackInfo();
   StartAtFirstBlock();
-  // With the panel and playback: BuildPanelScreen(); playingLabelCount = 1;
 }
