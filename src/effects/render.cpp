@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "effects/block_pipeline.h"
 #include "host/files.h"
@@ -155,7 +156,9 @@ RenderStatus SaveWavWithEffects(EffectsEngine& engine, const WavHeader& trackHea
   }
   DrawProgressBox();
   MouseShow();
-  const RenderStatus status = RenderToWav(engine, trackHeader, name, ShowProgress, renderBuffer);
+  // A second thread pays only where there is a second core to run it.
+  const bool parallel = std::thread::hardware_concurrency() > 1;
+  const RenderStatus status = RenderToWav(engine, trackHeader, name, ShowProgress, renderBuffer, parallel);
   if (status == RenderStatus::CreateFailed || status == RenderStatus::WriteFailed) MessageBox("File write error !!!");
   return status;
 }
