@@ -3,10 +3,15 @@
 #include "config/config_file.h"
 #include "core/help.h"
 #include "core/main_view.h"
+#include "core/memory_blocks.h"
 #include "core/player.h"
 #include "core/search.h"
+#include "effects/filter_display.h"
+#include "effects/render.h"
 #include "host/input.h"
 #include "host/keys.h"
+#include "host/screen.h"
+#include "list_editor/list_editor.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
 #include "ui/track_info.h"
@@ -108,10 +113,37 @@ void ExchangeLists() {
   GoTo(CurrentTrack.position);
 }
 
+// The list editor returns the track to show; whatever it did to the lists, that track
+// is loaded afresh.
+void EditLists() {
+  MouseHide();
+  ClearDevice();
+  MouseShow();
+  int track = ListEditor();
+  CurrentTrack.file.Close();
+  MainScreen();
+  CurrentTrack.index = static_cast<uint8_t>(track);
+  LoadTrack(true);
+}
+
 void AskAndSearchLevel() {
   MouseHide();
   SearchLevel(AskLevel());
   MouseShow();
+  GoTo(CurrentTrack.position);
+}
+
+// F3 and F10 run on the program's engine; their screens leave the main screen to be
+// drawn anew.
+void ShowFilterScreen() {
+  if (EffectsEngine* engine = ProgramEngine()) ShowFilter(*engine);
+  MainScreen();
+  GoTo(CurrentTrack.position);
+}
+
+void SaveWithEffects() {
+  if (EffectsEngine* engine = ProgramEngine()) SaveWavWithEffects(*engine, CurrentTrack.header, RenderBuffer);
+  MainScreen();
   GoTo(CurrentTrack.position);
 }
 
@@ -145,6 +177,9 @@ void ExtendedAction(uint8_t code) {
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
     case Scan::PgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index); break;
     case Scan::PgDn: ReloadAt(index >= 2 ? index - 1 : index); break;
+    case Scan::AltP: EditLists(); break;
+    case Scan::F3: ShowFilterScreen(); break;
+    case Scan::F10: SaveWithEffects(); break;
     default: break;
   }
 }

@@ -7,10 +7,9 @@
 #include "ui/message_box.h"
 #include "ui/track_load.h"
 #include "wav/track.h"
-#include "wav/wav_header.h"
 
 int16_t* FlangerTable = nullptr;
-uint8_t* RenderBuffer = nullptr;
+int16_t* RenderBuffer = nullptr;
 DelayBuffer* SampleRing[MaxDelayBuffers + 1] = {};
 uint64_t memoryLimit = std::numeric_limits<uint64_t>::max();
 
@@ -35,12 +34,6 @@ void Release(T*& block, size_t count) {
   memoryTaken -= count * sizeof(T);
 }
 
-// The engine reads the current track, and the equaliser's design depends on its rate.
-void PointEngineAtTrack() {
-  programEngine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
-  programEngine->DesignAllBands();
-}
-
 }  // namespace
 
 uint64_t LargestFreeBlock() { return memoryTaken >= memoryLimit ? 0 : memoryLimit - memoryTaken; }
@@ -53,7 +46,7 @@ void AllocateFlangerTable() {
 
 void AllocateRenderBuffer() {
   if (LargestFreeBlock() < RenderBufferBytes) LowMemoryExit();
-  RenderBuffer = Reserve<uint8_t>(RenderBufferBytes);
+  RenderBuffer = Reserve<int16_t>(RenderBufferSamples);
   if (!RenderBuffer) LowMemoryExit();
 }
 
@@ -69,19 +62,30 @@ void AllocateSampleRing() {
   if (count == 0) LowMemoryExit();
 }
 
+namespace {
+
+// The engine reads the track just opened, and its equaliser's design follows the rate.
+void PointEngineAtTrack() {
+  programEngine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
+  programEngine->DesignAllBands();
+}
+
+}  // namespace
+
 void CreateProgramEngine() {
   programEngine.emplace(Settings, EngineMemory {&SampleRing[1], DelayBufferCount, FlangerTable});
   programEngine->BuildFlangerTable();
   programEngine->SetDesignRate(wavInfo.rate);
   programEngine->DesignAllBands();
-  SetTrackOpenedHook(PointEngineAtTrack);
+  SetTrackOpened(PointEngineAtTrack);
 }
 
 EffectsEngine* ProgramEngine() { return programEngine ? &*programEngine : nullptr; }
 
 void FreeMemoryBlocks() {
+  SetTrackOpened(nullptr);
   programEngine.reset();
   for (DelayBuffer*& block : SampleRing) Release(block, 1);
   Release(FlangerTable, FlangerTableEntries);
-  Release(RenderBuffer, RenderBufferBytes);
+  Release(RenderBuffer, RenderBufferSamples);
 }

@@ -11,7 +11,7 @@
 constexpr size_t RingReserveBytes = 30000;
 
 extern int16_t* FlangerTable;
-extern uint8_t* RenderBuffer;
+extern int16_t* RenderBuffer;  // RenderBufferSamples
 // SampleRing[1..DelayBufferCount]; [0] is never used.
 extern DelayBuffer* SampleRing[MaxDelayBuffers + 1];
 

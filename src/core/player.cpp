@@ -24,6 +24,13 @@ void SeekToCursor() {
 
 }  // namespace
 
+void PlayCurrentTrackOnce() {
+  if (!ProgramEngine()) return;
+  SeekToCursor();
+  Playback playback(panelMemory, *ProgramEngine());
+  playback.PlayTrack();
+}
+
 void PlayFromMainView() {
   if (!ProgramEngine()) return;  // start-up creates it before the main loop runs
   MouseHide();

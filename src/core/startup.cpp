@@ -2,13 +2,16 @@
 
 #include "card/card.h"
 #include "config/config_file.h"
+#include "core/batch_render.h"
 #include "core/command_line.h"
 #include "core/main_loop.h"
 #include "core/main_view.h"
 #include "core/memory_blocks.h"
+#include "core/player.h"
 #include "gf1/gf1.h"
 #include "host/console.h"
 #include "host/runtime.h"
+#include "list_editor/list_editor.h"
 #include "ui/toolkit.h"
 #include "ui/track_info.h"
 #include "ui/track_load.h"
@@ -49,6 +52,9 @@ void ShowUsage() {
 
 
 void RunKora(const std::vector<std::string>& args) {
+  if (!hostOptions.config.empty()) UseConfigFile(hostOptions.config);
+  // Rendering from the command line opens no window, card or sound device.
+  if (!hostOptions.render.empty()) ExitProgram(RunBatchRender(hostOptions.render, args));
   InitGraphics();
   CardStartup(OpenCaptureOfHostOptions());
   Gf1Startup();  // a missing card is only recorded in gf1Status
@@ -60,8 +66,9 @@ void RunKora(const std::vector<std::string>& args) {
   LoadCommandLine(args);
   AllocateSampleRing();
   // The engine starts with nextBuffer 1, builds the flanger table from the settings just
-  // read and designs the six bands.
+  // read and designs the six bands; every track opened from here on is its source.
   CreateProgramEngine();
+  SetListTrackPlayer(PlayCurrentTrackOnce);
   CurrentTrack.index = 1;
   Zoom = 1;
   MainScreen();

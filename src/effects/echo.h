@@ -22,5 +22,12 @@
 constexpr int EchoFramesPerMs = 44;
 constexpr int TapsPerChannel = 3;
 
-// sum[i] += (tap[i] * vol) div 100, for i = 0..count-1.
-void AddTapTerm(int32_t* sum, const int16_t* tap, int count, uint16_t vol);
+// The active taps of a channel over a run of samples, each reading from its place on.
+struct EchoRun {
+  int count = 0;  // 0..3
+  const int16_t* samples[TapsPerChannel] = {};
+  int32_t vol[TapsPerChannel] = {};
+};
+
+// out[i] = Clamp(dry[i] + the sum over the taps of (tap[i] * vol) div 100), in 32 bits.
+void MixEchoRun(int16_t* out, const int16_t* dry, const EchoRun& taps, int count);

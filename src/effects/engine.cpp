@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effects/clamp.h"
+#include "effects/echo.h"
 #include "effects/flanger.h"
 #include "effects/karaoke.h"
 #include "effects/phase.h"
@@ -32,7 +32,7 @@ void EffectsEngine::SetSource(const TrackSource& track) {
 void EffectsEngine::Reset() {
   for (int b = 1; b <= count; ++b) std::memset(&Buffer(b), 0, sizeof(DelayBuffer));
   ClearEqHistory();
-  for (ChannelState& c : channels) c.flanger.step = 0;
+  for (FlangerPhase& phase : flanger) phase.step = 0;
 }
 
 // --- loading -------------------------------------------------------------------------------
@@ -57,12 +57,10 @@ void EffectsEngine::FillBlock(LoadMode mode, DelayBuffer& block, uint32_t& bytes
 
 uint32_t EffectsEngine::LoadNext(LoadMode mode) {
   const int b = nextBuffer;
-  previous = PreviousBuffer(b);
-  current = b;
+  view = BlockView {};
+  view.previous = PreviousBuffer(b);
+  view.current = b;
   nextBuffer = b == count ? 1 : b + 1;
-  for (ChannelState& c : channels) {
-    for (TapPosition& tap : c.taps) tap.placed = false;
-  }
   uint32_t bytes = 0;
   FillBlock(mode, Buffer(b), bytes);
   return bytes;
@@ -70,19 +68,43 @@ uint32_t EffectsEngine::LoadNext(LoadMode mode) {
 
 uint32_t EffectsEngine::LoadBlock(LoadMode mode, bool poll) {
   const uint32_t bytes = LoadNext(mode);
-  ProcessBlock(current, poll);
+  ProcessBlock(view.current, poll);
   return bytes;
 }
 
-uint32_t EffectsEngine::LoadSharedStage(LoadMode mode, bool poll) {
+uint32_t EffectsEngine::LoadAndPlaceTaps(LoadMode mode) {
   const uint32_t bytes = LoadNext(mode);
-  RunSharedSteps(current, poll);
+  PlaceTaps();
   return bytes;
+}
+
+void EffectsEngine::ProcessLoadedSamples(int buffer) {
+  ApplySampleSteps(buffer);
+  if (settings.EQ == 1) EqualiseChains(Buffer(buffer));
+}
+
+// Block i's output stage reads its own buffer, the one before it (the flanger) and 8192
+// frames from del x 44 frames before its start, around the ring (each echo tap): R blocks
+// back at most. Block i + k goes into the buffer of block i + k - N, so it may be loaded
+// while block i is output when k - N < i - R. A tap reaching further back than N - 1
+// blocks reads (around the ring) the buffer after block i's: no block may be loaded ahead.
+int EffectsEngine::LoadAheadLimit() const {
+  const int64_t ringFrames = static_cast<int64_t>(count) * EngineBlockFrames;
+  int64_t reach = settings.FC == 1 ? 1 : 0;
+  if (settings.EC == 1) {
+    for (int tap = 1; tap <= EchoTapCount; ++tap) {
+      if (settings.E[tap].del == 0) continue;
+      const int64_t back = static_cast<int64_t>(settings.E[tap].del) * EchoFramesPerMs % ringFrames;
+      if (back > static_cast<int64_t>(count - 1) * EngineBlockFrames) return 0;
+      reach = std::max(reach, (back + EngineBlockFrames - 1) / EngineBlockFrames);
+    }
+  }
+  return static_cast<int>(std::max<int64_t>(count - 1 - reach, 0));
 }
 
 // --- the block stage -------------------------------------------------------------------------
 
-void EffectsEngine::RunSharedSteps(int buffer, bool poll) {
+void EffectsEngine::ApplySampleSteps(int buffer) {
   DelayBuffer& block = Buffer(buffer);
   int16_t* left = block.Samples(Channel::Left);
   int16_t* right = block.Samples(Channel::Right);
@@ -91,17 +113,20 @@ void EffectsEngine::RunSharedSteps(int buffer, bool poll) {
   if (settings.KA != 0) RemoveCentre(left, right, EngineBlockFrames);
   if (settings.LP != 0) InvertPhase(left, EngineBlockFrames);
   if (settings.RP != 0) InvertPhase(right, EngineBlockFrames);
-  // Placed whether the echo is on or off, so that switching it on takes effect at once.
+}
+
+// Placed whether the echo is on or off, so that switching it on takes effect at once.
+void EffectsEngine::PlaceTaps() {
   for (int tap = 1; tap <= EchoTapCount; ++tap) {
     if (settings.E[tap].del != 0) LocateEchoTap(tap);
   }
-  if (poll && pollHook) pollHook();
 }
 
 void EffectsEngine::ProcessBlock(int buffer, bool poll) {
-  RunSharedSteps(buffer, poll);
-  if (settings.EQ != 1) return;
-  for (Channel c : {Channel::Left, Channel::Right}) EqualiseSamples(c, Buffer(buffer).Samples(c), EngineBlockFrames);
+  ApplySampleSteps(buffer);
+  PlaceTaps();
+  if (poll && pollHook) pollHook();
+  if (settings.EQ == 1) EqualiseChains(Buffer(buffer));
 }
 
 // --- the output stage ------------------------------------------------------------------------
@@ -113,25 +138,33 @@ int16_t EffectsEngine::FinishSample(Channel channel, int j) {
 }
 
 void EffectsEngine::FinishSamples(Channel channel, int first, int frames, int16_t* out, ptrdiff_t stride) {
+  FinishSamples(view, channel, first, frames, out, stride);
+}
+
+void EffectsEngine::FinishSamples(BlockView& blockView, Channel channel, int first, int frames, int16_t* out,
+                                  ptrdiff_t stride) {
   constexpr int Chunk = 2048;
-  ChannelState& state = channels[static_cast<int>(channel)];
-  const int16_t* block = Buffer(current).Samples(channel);
-  const int16_t* before = Buffer(previous).Samples(channel);
+  FlangerPhase& phase = flanger[static_cast<int>(channel)];
+  const int16_t* block = Buffer(blockView.current).Samples(channel);
+  const int16_t* before = Buffer(blockView.previous).Samples(channel);
   int16_t x[Chunk];
-  int32_t sum[Chunk];
+  int16_t mixed[Chunk];
   for (int done = 0; done < frames;) {
     const int n = std::min(Chunk, frames - done);
     const int j = first + done;
     const int16_t* dry = block + j;
     if (settings.FC == 1) {
-      RunFlanger(state.flanger, flangerTable, flangerCount, settings.F1, settings.F4 == 1, block, before, j, n, x);
+      RunFlanger(phase, flangerTable, flangerCount, settings.F1, settings.F4 == 1, block, before, j, n, x);
       dry = x;
     }
     int16_t* to = out + done * stride;
     if (settings.EC == 1) {
-      for (int i = 0; i < n; ++i) sum[i] = dry[i];
-      MixEchoes(channel, sum, n);
-      for (int i = 0; i < n; ++i) to[i * stride] = ClampSample(sum[i]);
+      MixEchoes(blockView, channel, dry, stride == 1 ? to : mixed, n);
+      if (stride != 1) {
+        for (int i = 0; i < n; ++i) to[i * stride] = mixed[i];
+      }
+    } else if (stride == 1) {
+      std::memcpy(to, dry, sizeof(int16_t) * n);
     } else {
       for (int i = 0; i < n; ++i) to[i * stride] = dry[i];
     }

@@ -35,6 +35,7 @@ constexpr int HistoryFrames = 2;                               // frames -2 and 
 constexpr int FlangerTableEntries = 22050;
 constexpr size_t FlangerTableBytes = FlangerTableEntries * sizeof(int16_t);
 constexpr size_t RenderBufferBytes = EngineBlockBytes;  // one output block, interleaved
+constexpr size_t RenderBufferSamples = RenderBufferBytes / sizeof(int16_t);
 
 enum class Channel : uint8_t { Left = 0, Right = 1 };
 
@@ -132,13 +133,32 @@ class EffectsEngine {
   // ...: exactly what as many FinishSample calls give, state included.
   void FinishSamples(Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
 
-  // The same block in two parts, for an owner that runs the channels apart (the render
-  // runs them on two cores): LoadSharedStage is LoadBlock up to and including the poll
-  // (steps 1..7 of the block stage), then EqualiseChannel is the equaliser for one
-  // channel. After LoadSharedStage the two channels' EqualiseChannel and FinishSamples
-  // touch disjoint state and may run at the same time in two threads.
-  uint32_t LoadSharedStage(LoadMode mode, bool poll);
-  void EqualiseChannel(Channel channel);
+  // For an owner that overlaps blocks and has no poll (the render works on the samples of
+  // some blocks on one core while it loads and outputs others on the other): the same work
+  // as LoadBlock(mode, false) in two parts. LoadAndPlaceTaps loads the next block and places
+  // its echo taps (block-stage step 6, which needs no sample); ProcessLoadedSamples is the
+  // rest of the block stage for the block in a buffer (steps 1..5 and 8), run for the
+  // blocks in the order they were loaded. LoadedBlock is the output stage's view of the
+  // block just loaded, which FinishSamples(view, ...) works from while further blocks are
+  // loaded and processed. While block i is being output, blocks up to i +
+  // LoadAheadLimit() may be loaded: a later one would go into a buffer that block i's
+  // flanger or echo taps still read. The flanger's steps and ticks move only in
+  // FinishSamples, so views are finished in order.
+  struct TapPosition {
+    int buffer = 1;       // 1..count
+    int frame = 0;        // 0..8191
+    bool placed = false;  // located for this block
+  };
+  struct BlockView {
+    int current = 1;   // the buffer of the block
+    int previous = 1;  // the buffer before it in the ring, which the flanger reads
+    TapPosition taps[2][3];  // echo taps E1..E3 (left), E4..E6 (right)
+  };
+  uint32_t LoadAndPlaceTaps(LoadMode mode);
+  void ProcessLoadedSamples(int buffer);
+  const BlockView& LoadedBlock() const { return view; }
+  int LoadAheadLimit() const;
+  void FinishSamples(BlockView& block, Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
 
   // Called at step 7 of the block stage when poll is set; nothing when empty.
   std::function<void()> pollHook;
@@ -160,7 +180,7 @@ class EffectsEngine {
   // --- state, for tests and diagnostics -----------------------------------------------------
   int BufferCount() const { return count; }
   int NextBuffer() const { return nextBuffer; }
-  int CurrentBuffer() const { return current; }  // the block just loaded
+  int CurrentBuffer() const { return view.current; }  // the block just loaded
   DelayBuffer& Buffer(int b) { return *buffers[b - 1]; }
   const BandCoefficients& Coefficients(int band) const { return coefficients[band]; }
   const EqSlot& Slot(int slot) const { return eqHistory[slot]; }
@@ -168,26 +188,19 @@ class EffectsEngine {
   const int16_t* FlangerTable() const { return flangerTable; }
 
  private:
-  struct TapPosition {
-    int buffer = 1;  // 1..count
-    int frame = 0;   // 0..8191
-    bool placed = false;  // located for the block just loaded
-  };
-  // Per-channel state of the output stage, apart so that the channels may run in parallel.
-  struct alignas(64) ChannelState {
-    FlangerPhase flanger;
-    TapPosition taps[3];
-  };
-
   // Steps 1..3 of LoadBlock: the next buffer becomes the current one and is filled.
   uint32_t LoadNext(LoadMode mode);
   void FillBlock(LoadMode mode, DelayBuffer& block, uint32_t& bytes);
-  // Block-stage steps 1..7.
-  void RunSharedSteps(int buffer, bool poll);
-  // Step 8 for one channel over samples[0..frames-1] (the probe measures 2048 frames).
+  // Block-stage steps 1..5 (volume, karaoke, phase) and 6 (the taps).
+  void ApplySampleSteps(int buffer);
+  void PlaceTaps();
+  // Step 8 for one channel over samples[0..frames-1] (the probe measures 2048 frames), and
+  // for both channels of a block.
+  int PrepareChain(Channel c, const int16_t* samples, int frames, struct ChainStage* stages);
   void EqualiseSamples(Channel c, int16_t* samples, int frames);
-  // Adds the channel's active taps to sum[0..frames-1] and steps them.
-  void MixEchoes(Channel c, int32_t* sum, int frames);
+  void EqualiseChains(DelayBuffer& block);
+  // out = the dry samples with the channel's active taps added, clamped; steps the taps.
+  void MixEchoes(BlockView& block, Channel c, const int16_t* dry, int16_t* out, int frames);
   int PreviousBuffer(int b) const { return b == 1 ? count : b - 1; }
 
   const SettingsRecord& settings;
@@ -198,8 +211,7 @@ class EffectsEngine {
   DelayBuffer* buffers[MaxDelayBuffers];
   int count = 1;
   int nextBuffer = 1;
-  int current = 1;   // the block just loaded
-  int previous = 1;  // the buffer before it, which the flanger reads
+  BlockView view;  // the block just loaded
 
   // equaliser
   BandCoefficients coefficients[EqBandCount + 1];  // [1..6]
@@ -209,5 +221,6 @@ class EffectsEngine {
   int16_t* flangerTable;
   uint16_t flangerCount = 0;
 
-  ChannelState channels[2];
+  // The flanger's place in its table, per channel; moved by the output stage alone.
+  FlangerPhase flanger[2];
 };

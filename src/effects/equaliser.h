@@ -36,6 +36,19 @@ struct ChainStage {
   EqSlot* output;
 };
 
-// Runs the stages in order over samples[0..count-1] in place; samples[-2] and samples[-1]
-// are the history prefix, which each stage sets from its output slot before it runs.
+// Runs the stages in order over samples[0..count-1] in place (count up to one block);
+// samples[-2] and samples[-1] are the history prefix, which each stage sets from its
+// output slot before it runs.
 void RunChain(int16_t* samples, int count, const ChainStage* stages, int stageCount);
+
+// A chain over one channel's samples: what RunChain takes.
+struct ChainRun {
+  int16_t* samples;
+  const ChainStage* stages;
+  int stageCount;
+};
+// Two chains over count samples each, with the same result as RunChain on each: the left
+// and right channels of a block, which share nothing, side by side for speed.
+// baselineVectors runs the build for the oldest x86-64 vector unit whatever the processor
+// offers (both builds give the same result; the tests check each).
+void RunChainPair(const ChainRun& left, const ChainRun& right, int count, bool baselineVectors = false);

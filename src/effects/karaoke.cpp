@@ -1,8 +1,9 @@
 #include "effects/karaoke.h"
 
 #include "effects/clamp.h"
+#include "host/vector_clones.h"
 
-void RemoveCentre(int16_t* left, int16_t* right, int count) {
+VECTOR_CLONES void RemoveCentre(int16_t* left, int16_t* right, int count) {
   for (int i = 0; i < count; ++i) {
     int32_t l = left[i], r = right[i];
     left[i] = ClampSample(l - r);

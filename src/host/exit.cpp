@@ -49,6 +49,8 @@ void CatchStopSignals() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, NoteStopSignal);
 }
 
+bool StopSignalPending() { return stopSignal != 0; }
+
 void CheckStopSignal() {
   int signal = stopSignal;
   if (signal == 0) return;

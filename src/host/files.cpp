@@ -135,6 +135,12 @@ bool ReplacingFile::Create(std::string_view dosName) {
     errno = ENOENT;
     return false;
   }
+  // A directory of that name is never replaced by a file: the name cannot be created.
+  struct stat existing {};
+  if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
   fs::path targetPath(target);
   std::string dir = targetPath.parent_path().string();
   if (dir.empty()) dir = ".";
@@ -321,6 +327,26 @@ std::string CurrentDirectory() {
 bool ChangeDirectory(std::string_view dosName) {
   std::string path = HostPath(dosName);
   return !path.empty() && ::chdir(path.c_str()) == 0;
+}
+
+bool IsDirectory(std::string_view dosName) {
+  std::string path = HostPath(dosName);
+  std::error_code error;
+  return !path.empty() && fs::is_directory(path, error);
+}
+
+bool FileExists(std::string_view dosName) {
+  std::string path = HostPath(dosName);
+  std::error_code error;
+  return !path.empty() && fs::exists(path, error);
+}
+
+bool MakeDirectories(std::string_view dosName) {
+  std::string path = HostPath(dosName);
+  std::error_code error;
+  if (path.empty()) return false;
+  fs::create_directories(path, error);
+  return fs::is_directory(path, error);
 }
 
 [[noreturn]] void RuntimeIoError(int error) {

@@ -64,7 +64,8 @@ uint16_t FrequencyOfRate(uint32_t rate) {
 }
 
 void SetWaveViewRedraw(void (*redraw)()) { waveViewRedraw = redraw; }
-void SetTrackOpenedHook(void (*opened)()) { trackOpened = opened; }
+
+void SetTrackOpened(void (*opened)()) { trackOpened = opened; }
 
 void LoadTrack(bool redraw) {
   OpenCurrentEntry();

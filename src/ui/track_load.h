@@ -10,16 +10,16 @@
 // waveform too. An entry whose file is gone or no longer accepted is reported in a message
 // box and the next entry that opens takes its place; with none left the program ends.
 void LoadTrack(bool redraw);
-// The track change while playing: index + step, kept within 1..count; the panel does the
-// rest of the switch.
+// The track change while playing: index + step, kept within 1..count.
 void SwitchTrack(int8_t step);
 
 // The main view, which lies above this layer, hands in how its waveform is drawn; until it
 // does, LoadTrack(true) draws no waveform.
 void SetWaveViewRedraw(void (*redraw)());
-// What works on the current track's samples from above (the program's effects engine) is
-// told when another track has become current, once FR follows its rate.
-void SetTrackOpenedHook(void (*opened)());
+// Start-up hands in what follows the opening of a track file (the effects engine is pointed
+// at it and designs its equaliser for the track's rate); it runs in LoadTrack and
+// SwitchTrack once FR follows the new rate.
+void SetTrackOpened(void (*opened)());
 
 // The message for a header that is not accepted ("File not recognized !!!" or "File read
 // error !!!"); nullptr for an accepted kind.

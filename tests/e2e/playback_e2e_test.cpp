@@ -339,3 +339,28 @@ TEST_F(PlaybackRun, TrackSwitchGoesOnWithTheNewTrackFromItsStart) {
   EXPECT_EQ(Differences(capture, HeardFrom(1), HeardAt(a, HeardFrom(1), 2 * HalfFrames), first), 0) << first;
   EXPECT_EQ(Differences(capture, HeardFrom(3), HeardAt(b, HeardFrom(3), 2 * HalfFrames), first), 0) << first;
 }
+
+// The list editor's Enter plays the highlighted track once from its start, with the panel;
+// when its data has run out the editor is back, and nothing else plays.
+TEST_F(PlaybackRun, ListEditorPlaysTheHighlightedTrackOnce) {
+  Stereo a = Signal(44100, 12), b = Signal(44100, 13);
+  WriteFileBytes(dir / "a.wav", WavOf(a));
+  WriteFileBytes(dir / "b.wav", WavOf(b));
+  WriteText(dir / "two.lst", "a.wav  First\r\nb.wav  Second\r\n");
+  // Alt-P at 10 ms, Down at 20, Enter at 30.
+  ProgramRun run = RunCaptured({"@two.lst"}, "key Alt-P\nkey Down\nkey Enter\nwait 2000\nshot panel.png\nwait 3000\n"
+                                             "shot editor.png\nkey Esc\nwait 500\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Shot panel = LoadShot(dir / "panel.png");
+  EXPECT_TRUE(ShotShowsText(panel, 480, 6, Colour::White, true, "Press ESC to abort."));
+  EXPECT_TRUE(ShotShowsText(panel, 6, 20, Colour::Yellow, true, "Second", Colour::DarkBlue));
+  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "editor.png"), 4, 18, Colour::White, true, "F1 - help"));
+
+  Stereo capture = Capture();
+  const uint64_t enter = 30;
+  EXPECT_EQ(FirstSound(capture, 0), FrameAt(enter) + HalfRing);
+  std::string first;
+  uint64_t end = FrameAt(enter) + HalfRing + b.Frames();
+  EXPECT_EQ(Differences(capture, 0, Mix(b, DefaultVoices(), enter, 0, end), first), 0) << first;
+  EXPECT_EQ(FirstSound(capture, end), capture.Frames()) << "nothing plays after it";
+}

@@ -5,6 +5,7 @@
 
 #include "host/png.h"
 #include "host/screen.h"
+#include "ui/colours.h"
 #include "ui/toolkit.h"
 
 Shot LoadShot(const std::string& path) {
@@ -49,6 +50,23 @@ int CountColour(const Shot& shot, int left, int top, int right, int bottom, int 
     for (int x = left; x <= right; ++x) count += shot.At(x, y) == colour;
   }
   return count;
+}
+
+bool ShotShowsMessageBox(const Shot& shot, const std::string& text) {
+  if (!shot.loaded) return false;
+  int n = std::max<int>(static_cast<int>(text.size()), 13);
+  int x0 = (640 - 8 * n) / 2 - 10, x1 = x0 + 8 * n + 20;
+  return shot.At(x0, 235) == Colour::LightGrey && shot.At(x1, 235) == Colour::DarkGrey &&
+         shot.At(x1 + 1, 235) != Colour::Red &&
+         ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, Colour::White, true, text, Colour::Red) &&
+         ShotShowsText(shot, 268, 260, Colour::White, true, "Press Any Key", Colour::Red);
+}
+
+bool ShotShowsRequest(const Shot& shot, const std::string& question) {
+  if (!shot.loaded) return false;
+  int bx = (640 - 8 * static_cast<int>(question.size())) / 2 - 10;
+  return shot.At(bx, 230) == Colour::LightGrey &&
+         ShotShowsText(shot, bx + 10, 254, Colour::White, true, question, Colour::Red);
 }
 
 char ReadSegmentDigit(const Shot& shot, int x, int y) {
