@@ -60,22 +60,52 @@ void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int fram
   }
 }
 
+// The gains change only with the volume and the pan, and a voice is mixed in chunks as
+// short as a dozen frames.
+VoiceGains CardVoice::Gains() {
+  if (volume != gainsVolume || pan != gainsPan || !gainsKnown) {
+    gains = GainsFor(volume, pan);
+    gainsVolume = volume;
+    gainsPan = pan;
+    gainsKnown = true;
+  }
+  return gains;
+}
+
 template <bool Wide>
 void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
-  const VoiceGains gains = GainsFor(volume, pan);
+  const VoiceGains gains = Gains();
+  if (gains.left == 0 && gains.right == 0) {
+    AdvanceSilently(frames);  // adds nothing to the mix, but keeps its place
+    return;
+  }
   const uint32_t step = frequency >> 1;
   const uint32_t first = loopStart >> PositionFractionBits;
   const uint32_t last = loopEnd >> PositionFractionBits;
   const bool loop = control & VoiceLoop;
   for (int i = 0; i < frames; ++i) {
     uint32_t at = position >> PositionFractionBits;
-    // Inside a loop the sample after the end is the loop's first.
-    uint32_t next = loop && at == last ? first : (at + 1) & DramAddressMask;
-    int32_t a = SampleAt(dram, at, Wide);
-    int32_t b = SampleAt(dram, next, Wide);
-    int32_t sample = a + (((b - a) * static_cast<int32_t>(position & PositionFractionMask)) >> PositionFractionBits);
+    const int32_t fraction = static_cast<int32_t>(position & PositionFractionMask);
+    int32_t sample = SampleAt(dram, at, Wide);
+    // Between two samples the voice interpolates; on one (as a voice at the output rate
+    // always is) the sample itself is the result.
+    if (fraction != 0) {
+      // Inside a loop the sample after the end is the loop's first.
+      uint32_t next = loop && at == last ? first : (at + 1) & DramAddressMask;
+      sample += ((SampleAt(dram, next, Wide) - sample) * fraction) >> PositionFractionBits;
+    }
     left[i] += (sample * gains.left) >> 16;
     right[i] += (sample * gains.right) >> 16;
+    position = (position + step) & PositionMask;
+    if ((position >> PositionFractionBits) > last && !PassEnd()) return;
+  }
+}
+
+// The same course through the samples as MixSamples takes, without reading them.
+void CardVoice::AdvanceSilently(int frames) {
+  const uint32_t step = frequency >> 1;
+  const uint32_t last = loopEnd >> PositionFractionBits;
+  for (int i = 0; i < frames; ++i) {
     position = (position + step) & PositionMask;
     if ((position >> PositionFractionBits) > last && !PassEnd()) return;
   }

@@ -61,6 +61,14 @@ struct CardVoice {
  private:
   template <bool Wide>
   void MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames);
+  VoiceGains Gains();
+  void AdvanceSilently(int frames);
   // Past the loop end: wraps, runs on, or stops. False when the voice stopped.
   bool PassEnd();
+
+  // The gains and the volume and pan they were worked out for.
+  VoiceGains gains;
+  uint16_t gainsVolume = 0;
+  uint8_t gainsPan = 0;
+  bool gainsKnown = false;
 };

@@ -70,6 +70,45 @@ bool Gf1Card::Claims(uint16_t port) const {
 uint8_t Gf1Card::In8(uint16_t port) {
   std::lock_guard guard(lock);
   Advance(PresentFrame());
+  return Read8(port);
+}
+
+void Gf1Card::Out8(uint16_t port, uint8_t value) {
+  std::lock_guard guard(lock);
+  Advance(PresentFrame());
+  Write8(port, value);
+}
+
+uint16_t Gf1Card::In16(uint16_t port) {
+  std::lock_guard guard(lock);
+  Advance(PresentFrame());
+  return Read16(port);
+}
+
+void Gf1Card::Out16(uint16_t port, uint16_t value) {
+  std::lock_guard guard(lock);
+  Advance(PresentFrame());
+  Write16(port, value);
+}
+
+// A burst is made at one moment: the present is taken once, and the sound up to it is
+// rendered before the first access, as for a single one. Ports the card does not claim
+// fall through the port switches as the empty bus: reads give all bits set.
+void Gf1Card::Transfer(PortOp* ops, size_t count) {
+  std::lock_guard guard(lock);
+  Advance(PresentFrame());
+  for (size_t i = 0; i < count; ++i) {
+    PortOp& op = ops[i];
+    switch (op.kind) {
+      case PortOp::Kind::In8: op.value = Read8(op.port); break;
+      case PortOp::Kind::Out8: Write8(op.port, static_cast<uint8_t>(op.value)); break;
+      case PortOp::Kind::In16: op.value = Read16(op.port); break;
+      case PortOp::Kind::Out16: Write16(op.port, op.value); break;
+    }
+  }
+}
+
+uint8_t Gf1Card::Read8(uint16_t port) {
   switch (static_cast<uint16_t>(port - base)) {
     case IrqStatusPort: return 0;
     case VoiceSelectPort: return voiceSelect;
@@ -81,9 +120,7 @@ uint8_t Gf1Card::In8(uint16_t port) {
   }
 }
 
-void Gf1Card::Out8(uint16_t port, uint8_t value) {
-  std::lock_guard guard(lock);
-  Advance(PresentFrame());
+void Gf1Card::Write8(uint16_t port, uint8_t value) {
   switch (static_cast<uint16_t>(port - base)) {
     case MixControlPort: mixControl = value; break;
     case VoiceSelectPort: voiceSelect = value & (CardVoices - 1); break;
@@ -95,24 +132,19 @@ void Gf1Card::Out8(uint16_t port, uint8_t value) {
   }
 }
 
-uint16_t Gf1Card::In16(uint16_t port) {
-  if (static_cast<uint16_t>(port - base) != DataLowPort) {
-    return static_cast<uint16_t>(In8(port) | In8(static_cast<uint16_t>(port + 1)) << 8);
-  }
-  std::lock_guard guard(lock);
-  Advance(PresentFrame());
-  return ReadRegister(registerSelect);
+// The data port takes a 16-bit register as one word; any other port is two byte accesses.
+uint16_t Gf1Card::Read16(uint16_t port) {
+  if (static_cast<uint16_t>(port - base) == DataLowPort) return ReadRegister(registerSelect);
+  return static_cast<uint16_t>(Read8(port) | Read8(static_cast<uint16_t>(port + 1)) << 8);
 }
 
-void Gf1Card::Out16(uint16_t port, uint16_t value) {
-  if (static_cast<uint16_t>(port - base) != DataLowPort) {
-    Out8(port, static_cast<uint8_t>(value));
-    Out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+void Gf1Card::Write16(uint16_t port, uint16_t value) {
+  if (static_cast<uint16_t>(port - base) == DataLowPort) {
+    SetRegister(registerSelect, value, 0xFFFF);
     return;
   }
-  std::lock_guard guard(lock);
-  Advance(PresentFrame());
-  SetRegister(registerSelect, value, 0xFFFF);
+  Write8(port, static_cast<uint8_t>(value));
+  Write8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
 // --- registers -------------------------------------------------------------------------
@@ -155,6 +187,15 @@ uint16_t Gf1Card::ReadRegister(uint8_t index) const {
 }
 
 void Gf1Card::SetRegister(uint8_t index, uint16_t word, uint16_t mask) {
+  // The DRAM address is set for every byte streamed or peeked: straight to it.
+  if (index == RegDramLow) {
+    dramLow = static_cast<uint16_t>((dramLow & ~mask) | (word & mask));
+    return;
+  }
+  if (index == RegDramHigh) {
+    if (mask & 0xFF00) dramHigh = static_cast<uint8_t>(word >> 8);
+    return;
+  }
   if (index >= RegReadBack) return;  // read-only indices
   uint16_t merged = static_cast<uint16_t>((Register(index) & ~mask) | (word & mask));
   if (index <= RegRampControl) {
@@ -284,8 +325,11 @@ void Gf1Card::Advance(uint64_t frame) {
 }
 
 void Gf1Card::MixChunk(int16_t* out, int frames) {
-  int32_t left[ChunkFrames] = {};
-  int32_t right[ChunkFrames] = {};
+  // Port accesses come every few hundred microseconds: a chunk is often a dozen frames.
+  int32_t left[ChunkFrames];
+  int32_t right[ChunkFrames];
+  std::fill_n(left, frames, 0);
+  std::fill_n(right, frames, 0);
   bool running = resetControl & ResetRun;
   if (running) {
     for (int v = 0; v < activeVoices; ++v) voices[v].Mix(dram.data(), left, right, frames);

@@ -3,8 +3,9 @@
 //   ports, the global registers, the reset register, the mix control);
 // - 1 MiB of DRAM behind registers 0x43/0x44 and the DRAM data port;
 // - the output: 16-bit stereo at 44100 Hz from up to 14 voices, summed in 32 bits and clamped;
-// - its notion of the present, and rendering up to it before every port access, so that a
-//   change sounds exactly when it was made whatever the sound device's buffer size.
+// - its notion of the present, and rendering up to it before every port access (once for a
+//   burst of them), so that a change sounds exactly when it was made whatever the sound
+//   device's buffer size.
 // The port side and the mixing side (the sound device's thread) share one mutex.
 #pragma once
 #include <array>
@@ -39,6 +40,7 @@ class Gf1Card : public PortDevice {
   void Out8(uint16_t port, uint8_t value) override;
   uint16_t In16(uint16_t port) override;
   void Out16(uint16_t port, uint16_t value) override;
+  void Transfer(PortOp* ops, size_t count) override;
 
   // Where the present comes from.
   // Manually: only RenderTo moves the card on.
@@ -63,6 +65,12 @@ class Gf1Card : public PortDevice {
   enum class Pace { Manual, Clock, Device };
   static constexpr int ChunkFrames = 256;
   static constexpr int QueueFrames = 8192;
+
+  // Port accesses at the present, with the lock held.
+  uint8_t Read8(uint16_t port);
+  void Write8(uint16_t port, uint8_t value);
+  uint16_t Read16(uint16_t port);
+  void Write16(uint16_t port, uint16_t value);
 
   uint64_t PresentFrame() const;
   void Advance(uint64_t frame);

@@ -4,6 +4,7 @@
 #include "core/help.h"
 #include "core/main_view.h"
 #include "core/memory_blocks.h"
+#include "core/player.h"
 #include "core/search.h"
 #include "effects/filter_display.h"
 #include "effects/render.h"
@@ -194,6 +195,7 @@ void RunAction(const LoopInput& in) {
       if (Zoom >= 2) Zoom = static_cast<uint16_t>(Zoom / 2);
       Draw();
       break;
+    case Key::Enter: PlayFromMainView(); break;
     default: break;
   }
 }

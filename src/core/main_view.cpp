@@ -8,6 +8,8 @@
 #include "core/main_loop.h"
 #include "core/search.h"
 #include "host/screen.h"
+#include "panel/panel.h"
+#include "playlist/playlist.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
 #include "ui/track_info.h"
@@ -154,5 +156,6 @@ void MainScreen() {
     DrawBox(ButtonLeft, y, ButtonWidth, ButtonHeight, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
     DrawText(ButtonLabelX, y + 3, Colour::White, WithShadow, ButtonLabels[k]);
   }
+  DrawLevelScale();
   MouseShow();
 }

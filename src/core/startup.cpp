@@ -7,9 +7,11 @@
 #include "core/main_loop.h"
 #include "core/main_view.h"
 #include "core/memory_blocks.h"
+#include "core/player.h"
 #include "gf1/gf1.h"
 #include "host/console.h"
 #include "host/runtime.h"
+#include "list_editor/list_editor.h"
 #include "ui/toolkit.h"
 #include "ui/track_info.h"
 #include "ui/track_load.h"
@@ -28,7 +30,8 @@ const char* const KoraUsage =
 
 namespace {
 
-// Values the main view starts the run with.
+// Values the main view starts the run with; the panel and the playback start from their
+// own objects' values (core/player.cpp).
 void SetStartValues() { ShowTitles = 1; }
 
 [[noreturn]] void EndKora() {
@@ -65,6 +68,7 @@ void RunKora(const std::vector<std::string>& args) {
   // The engine starts with nextBuffer 1, builds the flanger table from the settings just
   // read and designs the six bands; every track opened from here on is its source.
   CreateProgramEngine();
+  SetListTrackPlayer(PlayForListEditor);
   CurrentTrack.index = 1;
   Zoom = 1;
   MainScreen();

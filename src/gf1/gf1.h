@@ -19,6 +19,9 @@ std::string Gf1StatusText(uint8_t status);
 // DRAM bytes at 20-bit addresses.
 void Gf1Poke(uint32_t address, uint8_t value);
 uint8_t Gf1Peek(uint32_t address);
+// The bytes at first, first + step, ... (count of them) into out: the port accesses of as
+// many Gf1Peek calls, made in bursts.
+void Gf1PeekMany(uint32_t first, uint32_t step, int count, uint8_t* out);
 
 // Voices 0..13.
 void Gf1SetPan(uint8_t voice, uint8_t pan);
@@ -38,6 +41,9 @@ class Gf1BulkWriter {
   void Begin(uint32_t address);
   void Resume();
   void Put(uint8_t value);
+  // Each sample as its low byte, then its high byte: the port accesses of two Put calls a
+  // sample, made in bursts.
+  void PutSamples(const int16_t* samples, size_t count);
   uint32_t Address() const { return address; }
 
  private:

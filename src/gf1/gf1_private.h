@@ -1,6 +1,10 @@
 // The driver's own steps and register access, shared by its files (and its tests).
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "host/ports.h"
 
 // Ports, as offsets from gf1Base.
 constexpr uint16_t Gf1MixControlPort = 0x000;
@@ -60,6 +64,37 @@ void Gf1Write8(uint8_t index, uint8_t value);
 void Gf1Write16(uint8_t index, uint16_t value);
 uint8_t Gf1Read8(uint8_t index);
 uint16_t Gf1Read16(uint8_t index);
+
+// Port accesses at gf1Base gathered and then made as one burst on the bus, for the loops
+// that make thousands of them (streaming into DRAM, reading it for the meters) and for
+// reading a voice's position, whose registers then all come from one moment.
+class Gf1Burst {
+ public:
+  static constexpr size_t Capacity = 1024;
+  bool HasRoom(size_t ops) const { return count + ops <= Capacity; }
+  void Out8(uint16_t offset, uint8_t value) { Add(PortOp::Kind::Out8, offset, value); }
+  void Out16(uint16_t offset, uint16_t value) { Add(PortOp::Kind::Out16, offset, value); }
+  // The index of the read, for Value once the burst has run.
+  size_t In8(uint16_t offset) {
+    Add(PortOp::Kind::In8, offset, 0);
+    return count - 1;
+  }
+  size_t In16(uint16_t offset) {
+    Add(PortOp::Kind::In16, offset, 0);
+    return count - 1;
+  }
+  // As Gf1Write8 and Gf1SelectRegister do it.
+  void Write8(uint8_t index, uint8_t value);
+  void SelectRegister(uint8_t index);
+  // Makes the accesses gathered so far and starts a new burst.
+  void Run();
+  uint16_t Value(size_t read) const { return ops[read].value; }
+
+ private:
+  void Add(PortOp::Kind kind, uint16_t offset, uint16_t value);
+  std::array<PortOp, Capacity> ops;
+  size_t count = 0;
+};
 
 // Address forms.
 constexpr uint16_t Gf1AddrHigh(uint32_t a) { return static_cast<uint16_t>((a >> 7) & 0x1FFF); }

@@ -35,6 +35,26 @@ uint8_t Gf1Peek(uint32_t address) {
   return PortIn8(DramPort());
 }
 
+void Gf1PeekMany(uint32_t first, uint32_t step, int count, uint8_t* out) {
+  constexpr size_t OpsPerPeek = 5;
+  Gf1Burst burst;
+  size_t reads[Gf1Burst::Capacity / OpsPerPeek];
+  int done = 0;
+  while (done < count) {
+    int batch = 0;
+    for (; done + batch < count && burst.HasRoom(OpsPerPeek); ++batch) {
+      uint32_t address = first + step * static_cast<uint32_t>(done + batch);
+      burst.SelectRegister(Gf1RegDramLow);
+      burst.Out16(Gf1Data16Port, static_cast<uint16_t>(address));
+      burst.Write8(Gf1RegDramHigh, static_cast<uint8_t>(address >> 16));
+      reads[batch] = burst.In8(Gf1DramPort);
+    }
+    burst.Run();
+    for (int i = 0; i < batch; ++i) out[done + i] = static_cast<uint8_t>(burst.Value(reads[i]));
+    done += batch;
+  }
+}
+
 void Gf1SetPan(uint8_t voice, uint8_t pan) {
   Gf1SelectVoice(voice);
   Gf1Write8(Gf1RegPan, pan);
@@ -84,10 +104,18 @@ void Gf1StopVoice(uint8_t voice) {
 }
 
 uint32_t Gf1GetPosition(uint8_t voice) {
-  Gf1SelectVoice(voice);
-  uint32_t hi = Gf1Read16(Gf1RegReadPositionHigh);
-  uint32_t lo = Gf1Read16(Gf1RegReadPositionLow);
-  uint8_t control = Gf1Read8(Gf1RegReadVoiceControl);
+  Gf1Burst burst;
+  burst.Out8(Gf1VoiceSelectPort, voice);
+  burst.SelectRegister(Gf1RegReadPositionHigh);
+  size_t high = burst.In16(Gf1Data16Port);
+  burst.SelectRegister(Gf1RegReadPositionLow);
+  size_t low = burst.In16(Gf1Data16Port);
+  burst.SelectRegister(Gf1RegReadVoiceControl);
+  size_t voiceControl = burst.In8(Gf1Data8Port);
+  burst.Run();
+  uint32_t hi = burst.Value(high);
+  uint32_t lo = burst.Value(low);
+  uint8_t control = static_cast<uint8_t>(burst.Value(voiceControl));
   // The fraction in bits 8..0 of the low part is dropped.
   uint32_t a = (hi >> 9) << 16 | (hi & 0x1FF) << 7 | ((lo >> 9) & 0x7F);
   if (control & Gf1Voice16Bit) a = (a & 0xC0000) | ((a << 1) & 0x3FFFF);
@@ -114,10 +142,51 @@ void Gf1BulkWriter::Resume() {
   Gf1SelectRegister(Gf1RegDramLow);
 }
 
+void Gf1BulkWriter::PutSamples(const int16_t* samples, size_t count) {
+  // Two bytes of a sample, each an address word and a data byte, and a new high part
+  // after each of them at most.
+  constexpr size_t MostOpsPerSample = 10;
+  Gf1Burst burst;
+  auto put = [&](uint8_t value) {
+    burst.Out16(Gf1Data16Port, static_cast<uint16_t>(address));
+    burst.Out8(Gf1DramPort, value);
+    ++address;
+    if ((address & 0xFFFF) == 0) {
+      burst.Write8(Gf1RegDramHigh, static_cast<uint8_t>(address >> 16));
+      burst.SelectRegister(Gf1RegDramLow);
+    }
+  };
+  for (size_t i = 0; i < count; ++i) {
+    if (!burst.HasRoom(MostOpsPerSample)) burst.Run();
+    uint16_t sample = static_cast<uint16_t>(samples[i]);
+    put(static_cast<uint8_t>(sample));
+    put(static_cast<uint8_t>(sample >> 8));
+  }
+  burst.Run();
+}
+
 void Gf1BulkWriter::Put(uint8_t value) {
   PortOut16(static_cast<uint16_t>(gf1Base + Gf1Data16Port), static_cast<uint16_t>(address));
   PortOut8(DramPort(), value);
   ++address;
   // Crossing into the next 64 KB needs the new high part.
   if ((address & 0xFFFF) == 0) Resume();
+}
+
+// --- bursts ----------------------------------------------------------------------------
+
+void Gf1Burst::Add(PortOp::Kind kind, uint16_t offset, uint16_t value) {
+  ops[count++] = {kind, static_cast<uint16_t>(gf1Base + offset), value};
+}
+
+void Gf1Burst::SelectRegister(uint8_t index) { Out8(Gf1RegisterSelectPort, index); }
+
+void Gf1Burst::Write8(uint8_t index, uint8_t value) {
+  SelectRegister(index);
+  Out8(Gf1Data8Port, value);
+}
+
+void Gf1Burst::Run() {
+  PortTransfer(ops.data(), count);
+  count = 0;
 }

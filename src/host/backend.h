@@ -3,6 +3,20 @@
 #include <cstdint>
 #include <memory>
 
+#include "host/screen.h"
+
+// The mouse driver's arrow, drawn over the picture with its tip at the pointer.
+constexpr int ArrowWidth = 11, ArrowHeight = 18;
+
+// What a window shows: the framebuffer's colour numbers through the palette, and the arrow
+// over them while the mouse driver shows it. The pixels are the framebuffer itself.
+struct Picture {
+  const uint8_t* pixels = nullptr;  // ScreenWidth x ScreenHeight, row after row
+  uint32_t rgb[PaletteSize] = {};   // 0x00RRGGBB of each colour number
+  bool arrowShown = false;
+  int arrowX = 0, arrowY = 0;
+};
+
 class VideoBackend {
  public:
   virtual ~VideoBackend() = default;
@@ -10,8 +24,8 @@ class VideoBackend {
   virtual int Open() = 0;
   virtual void Close() = 0;
   virtual bool ShowsFrames() const = 0;
-  // 640x480 pixels, 0x00RRGGBB.
-  virtual void Present(const uint32_t* pixels) = 0;
+  // Shows the rectangles of the picture that changed since the last call.
+  virtual void Present(const Picture& picture, const ScreenRect* changed, int count) = 0;
   // Handles the window's events; waits up to timeoutMs for the first one (0: no wait).
   virtual void PumpEvents(int timeoutMs) = 0;
 };

@@ -181,6 +181,11 @@ void MouseGetState(int& x, int& y, int& buttons) {
   latchedClick = 0;
 }
 
+void MouseGetPosition(int& x, int& y) {
+  x = mouseX;
+  y = mouseY;
+}
+
 // --- waiting ---------------------------------------------------------------------------
 
 uint64_t ProgramTimeUsForInput() { return ProgramTimeUs(); }

@@ -20,6 +20,8 @@ void MouseCursorShow();
 void MouseCursorHide();
 bool MouseCursorVisible();
 void MouseGetState(int& x, int& y, int& buttons);
+// The position alone: a click not yet read stays for the next MouseGetState.
+void MouseGetPosition(int& x, int& y);
 
 // Returns once a key is waiting or a mouse button is down; sleeps meanwhile.
 void WaitKeyOrButton();

@@ -1,5 +1,6 @@
 #include "host/runtime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -87,25 +88,8 @@ uint32_t PaletteRgb(int colour) {
          static_cast<uint32_t>(dac.blue * 255 / 63);
 }
 
-// The arrow the mouse driver showed: 1 is the outline, 2 the fill.
-constexpr int ArrowWidth = 11, ArrowHeight = 18;
-const char* const Arrow[ArrowHeight] = {
-    "1          ", "11         ", "121        ", "1221       ", "12221      ", "122221     ",
-    "1222221    ", "12222221   ", "122222221  ", "1222222221 ", "12222211111", "1221221    ",
-    "121 1221   ", "11  1221   ", "1    1221  ", "     1221  ", "      1221 ", "      111  ",
-};
-
-void DrawArrow(uint32_t* frame) {
-  int mx = 0, my = 0;
-  MousePosition(mx, my);
-  for (int row = 0; row < ArrowHeight; ++row) {
-    for (int col = 0; col < ArrowWidth; ++col) {
-      char c = Arrow[row][col];
-      int x = mx + col, y = my + row;
-      if (c == ' ' || x >= ScreenWidth || y >= ScreenHeight) continue;
-      frame[y * ScreenWidth + x] = c == '1' ? 0x000000 : 0xFFFFFF;
-    }
-  }
+ScreenRect ArrowRect(int x, int y) {
+  return {x, y, std::min(x + ArrowWidth, ScreenWidth) - 1, std::min(y + ArrowHeight, ScreenHeight) - 1};
 }
 
 }  // namespace
@@ -171,7 +155,9 @@ const char* HeadlessHint() {
          "or on a virtual display: xvfb-run ./run.sh ARGS";
 }
 
+// Only what changed is handed on: the screen's changed tiles, and where the arrow was and is.
 void PresentScreen(bool force) {
+  constexpr int MostRects = 64;
   static uint64_t shownGeneration = ~0ull;
   static bool shownCursor = false;
   static int shownX = -1, shownY = -1;
@@ -180,17 +166,24 @@ void PresentScreen(bool force) {
   int mx = 0, my = 0;
   MousePosition(mx, my);
   bool cursor = MouseCursorVisible();
-  bool changed = screenGeneration != shownGeneration || cursor != shownCursor ||
-                 (cursor && (mx != shownX || my != shownY));
+  bool moved = mx != shownX || my != shownY;
+  bool changed = screenGeneration != shownGeneration || cursor != shownCursor || (cursor && moved);
   if (!changed) return;
   auto now = std::chrono::steady_clock::now();
   if (!force && now - lastShown < std::chrono::microseconds(1000000 / 60)) return;
-  static uint32_t frame[ScreenWidth * ScreenHeight];
-  uint32_t rgb[PaletteSize];
-  for (int c = 0; c < PaletteSize; ++c) rgb[c] = PaletteRgb(c);
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) frame[i] = rgb[screenPixels[i] & 15];
-  if (cursor) DrawArrow(frame);
-  backend->Present(frame);
+  ScreenRect rects[MostRects + 2];
+  int count = TakeChangedRects(rects, MostRects);
+  if (shownCursor && (!cursor || moved)) rects[count++] = ArrowRect(shownX, shownY);
+  // The window lays the arrow over every rectangle it shows: the arrow's own is needed only
+  // where it is new.
+  if (cursor && (!shownCursor || moved)) rects[count++] = ArrowRect(mx, my);
+  Picture picture;
+  picture.pixels = screenPixels;
+  for (int c = 0; c < PaletteSize; ++c) picture.rgb[c] = PaletteRgb(c);
+  picture.arrowShown = cursor;
+  picture.arrowX = mx;
+  picture.arrowY = my;
+  if (count > 0) backend->Present(picture, rects, count);
   shownGeneration = screenGeneration;
   shownCursor = cursor;
   shownX = mx;

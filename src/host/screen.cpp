@@ -68,9 +68,32 @@ DrawState state;
 int64_t AbsX(int64_t x) { return x + state.viewPort.left; }
 int64_t AbsY(int64_t y) { return y + state.viewPort.top; }
 
+// What changed since the presenter last looked, in tiles of 8x8 pixels.
+constexpr int TileSize = 8;
+constexpr int TileColumns = ScreenWidth / TileSize, TileRows = ScreenHeight / TileSize;
+bool changedTiles[TileRows][TileColumns];
+
+void Touch(const Box& box) {
+  Box area = Intersect(box, FullScreen);
+  if (area.Empty()) return;
+  for (int64_t row = area.top / TileSize; row <= area.bottom / TileSize; ++row) {
+    for (int64_t column = area.left / TileSize; column <= area.right / TileSize; ++column) {
+      changedTiles[row][column] = true;
+    }
+  }
+}
+
+// Writes a pixel, noting it only when its colour changes.
+void SetAbs(int64_t x, int64_t y, uint8_t colour) {
+  uint8_t& pixel = screenPixels[y * ScreenWidth + x];
+  if (pixel == colour) return;
+  pixel = colour;
+  changedTiles[y / TileSize][x / TileSize] = true;
+}
+
 void PlotAbs(int64_t x, int64_t y, int colour) {
   if (!state.clipBox.Contains(x, y)) return;
-  screenPixels[y * ScreenWidth + x] = static_cast<uint8_t>(colour);
+  SetAbs(x, y, static_cast<uint8_t>(colour));
 }
 
 // The fill colour of an absolute pixel; user patterns are aligned to the screen, not the shape.
@@ -90,10 +113,20 @@ uint8_t FillColourAt(int64_t x, int64_t y) {
 // Fills an absolute rectangle (already ordered) with the fill style, within the clip box.
 void FillBoxAbs(const Box& box) {
   Box area = Intersect(box, state.clipBox);
-  for (int64_t y = area.top; y <= area.bottom; ++y) {
-    for (int64_t x = area.left; x <= area.right; ++x) {
-      screenPixels[y * ScreenWidth + x] = FillColourAt(x, y);
+  if (area.Empty()) return;
+  if (state.fillStyle != FillStyle::User) {
+    uint8_t colour = FillColourAt(area.left, area.top);  // one colour for the whole box
+    const size_t width = static_cast<size_t>(area.right - area.left + 1);
+    for (int64_t y = area.top; y <= area.bottom; ++y) {
+      uint8_t* row = &screenPixels[y * ScreenWidth + area.left];
+      if (std::all_of(row, row + width, [colour](uint8_t p) { return p == colour; })) continue;
+      std::memset(row, colour, width);
+      Touch({area.left, y, area.right, y});
     }
+    return;
+  }
+  for (int64_t y = area.top; y <= area.bottom; ++y) {
+    for (int64_t x = area.left; x <= area.right; ++x) SetAbs(x, y, FillColourAt(x, y));
   }
 }
 
@@ -119,13 +152,25 @@ void LineAbs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour, LineSty
   int64_t last = majorStep > 0 ? high - major1 : major1 - low;
   first = std::max<int64_t>(first, 0);
   last = std::min(last, majorSpan);
+  // The offset's quotient and remainder at the first step, then carried step by step; in
+  // 128 bits, as the spans of far-off end points can exceed 32 bits each.
+  const __int128 denominator = __int128 {2} * majorSpan, increment = __int128 {2} * minorSpan;
+  __int128 quotient = 0, remainder = 0;
+  if (majorSpan > 0 && first <= last) {
+    __int128 numerator = increment * first + majorSpan;
+    quotient = numerator / denominator;
+    remainder = numerator % denominator;
+  }
   for (int64_t k = first; k <= last; ++k) {
+    const int64_t offset = static_cast<int64_t>(quotient);
+    if (majorSpan > 0) {
+      remainder += increment;  // the minor span never exceeds the major one: one carry at most
+      if (remainder >= denominator) {
+        remainder -= denominator;
+        ++quotient;
+      }
+    }
     if (!PatternAllows(style, k)) continue;
-    // 128 bits: the spans of far-off end points can exceed 32 bits each.
-    int64_t offset = majorSpan == 0
-                         ? 0
-                         : static_cast<int64_t>((__int128{2} * k * minorSpan + majorSpan) /
-                                                (__int128{2} * majorSpan));
     int64_t major = major1 + majorStep * k, minor = minor1 + minorStep * offset;
     if (xMajor) {
       PlotAbs(major, minor, colour);
@@ -179,6 +224,7 @@ Sector MakeSector(int startAngle, int endAngle) {
   return {static_cast<double>(start), static_cast<double>(sweep)};
 }
 
+// Ends a primitive.
 void Changed() { ++screenGeneration; }
 
 }  // namespace
@@ -187,6 +233,7 @@ void SetPaletteColor(int colour, int red, int green, int blue) {
   if (colour < 0 || colour > MaxColour) return;
   screenPalette[colour] = {static_cast<uint8_t>(red & 63), static_cast<uint8_t>(green & 63),
                            static_cast<uint8_t>(blue & 63)};
+  Touch(FullScreen);  // every pixel of the colour looks different
   Changed();
 }
 
@@ -263,7 +310,7 @@ void PieSlice(int x, int y, int startAngle, int endAngle, int radius) {
     for (int64_t px = area.left; px <= area.right; ++px) {
       int64_t dx = px - cx, dy = py - cy;
       if (dx * dx + dy * dy <= limit && sector.Contains(dx, dy)) {
-        screenPixels[py * ScreenWidth + px] = FillColourAt(px, py);
+        SetAbs(px, py, FillColourAt(px, py));
       }
     }
   }
@@ -305,6 +352,7 @@ void ClearViewPort() {
     std::memset(&screenPixels[y * ScreenWidth + area.left], 0,
                 static_cast<size_t>(area.right - area.left + 1));
   }
+  Touch(area);
   Changed();
 }
 
@@ -313,6 +361,7 @@ void ClearDevice() {
   state.viewPort = FullScreen;
   state.clip = true;
   state.clipBox = FullScreen;
+  Touch(FullScreen);
   Changed();
 }
 
@@ -366,7 +415,7 @@ void PutImage(int left, int top, const std::vector<uint8_t>& image) {
   for (int64_t y = inside.top; y <= inside.bottom; ++y) {
     for (int64_t x = inside.left; x <= inside.right; ++x) {
       uint8_t pixel = image[ImageHeaderBytes + static_cast<size_t>((y - y0) * width + x - x0)];
-      screenPixels[y * ScreenWidth + x] = pixel & MaxColour;
+      SetAbs(x, y, pixel & MaxColour);
     }
   }
   Changed();
@@ -376,4 +425,44 @@ void ResetScreen() {
   state = DrawState{};
   std::copy(std::begin(DefaultPalette), std::end(DefaultPalette), screenPalette);
   ClearDevice();
+}
+
+int TakeChangedRects(ScreenRect* rects, int most) {
+  int count = 0;
+  bool overflow = false;
+  ScreenRect bounds {ScreenWidth, ScreenHeight, -1, -1};
+  for (int row = 0; row < TileRows; ++row) {
+    for (int column = 0; column < TileColumns;) {
+      if (!changedTiles[row][column]) {
+        ++column;
+        continue;
+      }
+      int first = column;
+      while (column < TileColumns && changedTiles[row][column]) changedTiles[row][column++] = false;
+      ScreenRect run {first * TileSize, row * TileSize, column * TileSize - 1, (row + 1) * TileSize - 1};
+      bounds = {std::min(bounds.left, run.left), std::min(bounds.top, run.top), std::max(bounds.right, run.right),
+                std::max(bounds.bottom, run.bottom)};
+      // A run that meets a rectangle reaching down to this row or the one above, or lies a
+      // tile beside it, joins it: a shape drawn across rows stays one rectangle.
+      bool grown = false;
+      for (int i = 0; i < count && !grown; ++i) {
+        ScreenRect& r = rects[i];
+        if (r.bottom >= run.top - 1 && run.left <= r.right + TileSize + 1 && run.right >= r.left - TileSize - 1) {
+          r = {std::min(r.left, run.left), r.top, std::max(r.right, run.right), run.bottom};
+          grown = true;
+        }
+      }
+      if (grown) continue;
+      if (count < most) {
+        rects[count++] = run;
+      } else {
+        overflow = true;
+      }
+    }
+  }
+  if (overflow && most > 0) {
+    rects[0] = bounds;
+    return 1;
+  }
+  return count;
 }

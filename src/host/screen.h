@@ -57,3 +57,11 @@ void ResetScreen();
 // Increments whenever a primitive changes the framebuffer or palette; the presenter
 // compares it with what it last showed.
 extern uint64_t screenGeneration;
+
+// A rectangle of screen pixels, edges included.
+struct ScreenRect {
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+// What changed since the last call, as up to `most` rectangles that cover every changed
+// pixel (in whole tiles of 8x8, so a few unchanged ones too); forgets it. Returns the count.
+int TakeChangedRects(ScreenRect* rects, int most);

@@ -12,7 +12,7 @@ class HeadlessBackend final : public VideoBackend {
   int Open() override { return 0; }
   void Close() override {}
   bool ShowsFrames() const override { return false; }
-  void Present(const uint32_t*) override {}
+  void Present(const Picture&, const ScreenRect*, int) override {}
   void PumpEvents(int timeoutMs) override {
     if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
   }

@@ -2,9 +2,11 @@
 // BIOS codes, the mouse in screen coordinates. Alt+Enter and F12 belong to the window.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/backend.h"
 #include "host/input.h"
@@ -18,11 +20,22 @@ namespace {
 
 constexpr int NoDisplayError = -2;  // what the graphics library said when it found no adapter
 
+// The arrow the mouse driver showed: 1 is the outline, 2 the fill.
+const char* const Arrow[ArrowHeight] = {
+    "1          ", "11         ", "121        ", "1221       ", "12221      ", "122221     ",
+    "1222221    ", "12222221   ", "122222221  ", "1222222221 ", "12222211111", "1221221    ",
+    "121 1221   ", "11  1221   ", "1    1221  ", "     1221  ", "      1221 ", "      111  ",
+};
+
 class WindowBackend final : public VideoBackend {
  public:
   ~WindowBackend() override { Close(); }
 
   int Open() override {
+    // The window system's own image transfer takes just the changed rectangles; SDL's
+    // default would render the whole window through the 3D pipeline for every change,
+    // which without a GPU is a software rasteriser.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return NoDisplayError;
     // Without a display SDL falls back to drivers that show nothing; a window nobody can
     // see is no window, unless someone asked for such a driver by name.
@@ -39,49 +52,55 @@ class WindowBackend final : public VideoBackend {
     }
     window = SDL_CreateWindow("KORA", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                               ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer) {
-      SDL_RenderSetLogicalSize(renderer, ScreenWidth, ScreenHeight);
-      SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                  ScreenHeight);
-    }
-    if (!texture) {
+    // The window's own surface: a change goes to the display as the rectangles it touched,
+    // with no full-frame copy or rendering pass each frame.
+    if (!window || !SDL_GetWindowSurface(window)) {
       Close();
       return NoDisplayError;
     }
+    layoutStale = true;
     SDL_ShowCursor(SDL_DISABLE);  // the program shows its own arrow when its driver says so
     SDL_StartTextInput();
     return 0;
   }
 
   void Close() override {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    texture = nullptr;
-    renderer = nullptr;
     window = nullptr;
+    shown = false;
+    wide.clear();
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool ShowsFrames() const override { return true; }
 
-  void Present(const uint32_t* pixels) override {
-    SDL_UpdateTexture(texture, nullptr, pixels, ScreenWidth * 4);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+  void Present(const Picture& picture, const ScreenRect* changed, int count) override {
+    last = picture;
+    shown = true;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    if (layoutStale || surface->w != surfaceWidth || surface->h != surfaceHeight) {
+      ShowWhole(surface);
+      return;
+    }
+    constexpr int MostRects = 64;
+    SDL_Rect out[MostRects];
+    int n = 0;
+    for (int i = 0; i < count && n < MostRects; ++i) {
+      if (Copy(surface, changed[i], out[n])) ++n;
+    }
+    if (n > 0) SDL_UpdateWindowSurfaceRects(window, out, n);
   }
 
   void PumpEvents(int timeoutMs) override {
-    // Busy loops (a search checks the keyboard after every block) look at the input tens of
-    // thousands of times a second; asking the display server more than once a millisecond
-    // costs far more than the work and tells nothing new.
+    // Busy loops (a search checks the keyboard after every block, the player's panel every
+    // millisecond) look at the input thousands of times a second; each look at the display
+    // server costs several system calls, and a hundred looks a second miss nothing a
+    // person could notice.
+    constexpr uint64_t EventPollMs = 10;
     if (timeoutMs == 0) {
       uint64_t now = SDL_GetTicks64();
-      if (now == lastPoll) return;
+      if (now - lastPoll < EventPollMs) return;
       lastPoll = now;
     }
     SDL_Event event;
@@ -103,14 +122,17 @@ class WindowBackend final : public VideoBackend {
         }
         suppressText = false;
         break;
-      case SDL_MOUSEMOTION: SetMousePosition(event.motion.x, event.motion.y); break;
+      case SDL_MOUSEMOTION: PointerAt(event.motion.x, event.motion.y); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        SetMousePosition(event.button.x, event.button.y);
+        PointerAt(event.button.x, event.button.y);
         SetMouseButton(ButtonMask(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) ForceRedraw();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutStale = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          ShowAgain();
+        }
         break;
       default: break;
     }
@@ -143,9 +165,87 @@ class WindowBackend final : public VideoBackend {
     if (!codes.empty() && ((key.mod & (KMOD_CTRL | KMOD_ALT)) || IsKeypadKey(key.sym))) suppressText = true;
   }
 
-  void ForceRedraw() {
-    ++screenGeneration;
-    PresentScreen(true);
+  // The picture is scaled by the largest whole number that fits the window (at least 1),
+  // centred, with black around it.
+  void ShowWhole(SDL_Surface* surface) {
+    surfaceWidth = surface->w;
+    surfaceHeight = surface->h;
+    scale = std::max(1, std::min(surfaceWidth / ScreenWidth, surfaceHeight / ScreenHeight));
+    offsetX = (surfaceWidth - ScreenWidth * scale) / 2;
+    offsetY = (surfaceHeight - ScreenHeight * scale) / 2;
+    layoutStale = false;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_Rect all;
+    if (shown) Copy(surface, ScreenRect {0, 0, ScreenWidth - 1, ScreenHeight - 1}, all);
+    SDL_UpdateWindowSurface(window);
+  }
+
+  void ShowAgain() {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window)) ShowWhole(surface);
+  }
+
+  // The colour of a picture pixel, the arrow over it.
+  uint32_t ColourAt(int x, int y) const {
+    int ax = x - last.arrowX, ay = y - last.arrowY;
+    if (last.arrowShown && ax >= 0 && ax < ArrowWidth && ay >= 0 && ay < ArrowHeight && Arrow[ay][ax] != ' ') {
+      return Arrow[ay][ax] == '1' ? 0x000000 : 0xFFFFFF;
+    }
+    return last.rgb[last.pixels[y * ScreenWidth + x] & 15];
+  }
+
+  // Shows a rectangle of the picture on the surface, scaled, through the palette; out is
+  // where it landed.
+  bool Copy(SDL_Surface* surface, const ScreenRect& r, SDL_Rect& out) {
+    SDL_Rect from {r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
+    SDL_Rect to {offsetX + r.left * scale, offsetY + r.top * scale, from.w * scale, from.h * scale};
+    SDL_Rect bounds {0, 0, surface->w, surface->h};
+    if (!SDL_IntersectRect(&to, &bounds, &out)) return false;
+    const uint32_t format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
+      // Another layout: the rectangle in ours, then converted and scaled by SDL.
+      wide.resize(ScreenWidth * ScreenHeight);
+      for (int y = r.top; y <= r.bottom; ++y) {
+        for (int x = r.left; x <= r.right; ++x) wide[y * ScreenWidth + x] = ColourAt(x, y);
+      }
+      SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(wide.data(), ScreenWidth, ScreenHeight, 32,
+                                                                ScreenWidth * 4, SDL_PIXELFORMAT_RGB888);
+      if (!picture) return false;
+      SDL_BlitScaled(picture, &from, surface, &to);
+      SDL_FreeSurface(picture);
+      return true;
+    }
+    // 0x00RRGGBB is the surface's own layout: each pixel written scale x scale times.
+    const uint32_t opaque = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0;
+    const int firstColumn = (out.x - offsetX) / scale, firstPhase = (out.x - offsetX) % scale;
+    SDL_LockSurface(surface);
+    for (int y = out.y; y < out.y + out.h; ++y) {
+      const int row = (y - offsetY) / scale;
+      const uint8_t* source = last.pixels + row * ScreenWidth + firstColumn;
+      uint32_t* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+      for (int x = out.x, phase = firstPhase; x < out.x + out.w; ++x) {
+        target[x] = last.rgb[*source & 15] | opaque;
+        if (++phase == scale) {
+          phase = 0;
+          ++source;
+        }
+      }
+      // The arrow over the row's part that it covers.
+      int arrowRow = row - last.arrowY;
+      if (!last.arrowShown || arrowRow < 0 || arrowRow >= ArrowHeight) continue;
+      for (int x = out.x; x < out.x + out.w; ++x) {
+        int arrowColumn = (x - offsetX) / scale - last.arrowX;
+        if (arrowColumn < 0 || arrowColumn >= ArrowWidth) continue;
+        char c = Arrow[arrowRow][arrowColumn];
+        if (c != ' ') target[x] = (c == '1' ? 0x000000u : 0xFFFFFFu) | opaque;
+      }
+    }
+    SDL_UnlockSurface(surface);
+    return true;
+  }
+
+  // Window coordinates to the picture's.
+  void PointerAt(int x, int y) {
+    SetMousePosition(x < offsetX ? 0 : (x - offsetX) / scale, y < offsetY ? 0 : (y - offsetY) / scale);
   }
 
   static void SaveNumberedScreenshot() {
@@ -161,8 +261,13 @@ class WindowBackend final : public VideoBackend {
   }
 
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  Picture last;        // the picture last presented
+  bool shown = false;  // one has been
+  std::vector<uint32_t> wide;  // for a surface of another pixel layout: the picture as 0x00RRGGBB
+  // Where the picture sits in the window's surface.
+  bool layoutStale = true;
+  int surfaceWidth = 0, surfaceHeight = 0;
+  int scale = 1, offsetX = 0, offsetY = 0;
   bool fullScreen = false;
   bool suppressText = false;
   uint64_t lastPoll = 0;  // SDL ticks (ms) of the last look at the event queue

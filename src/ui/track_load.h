@@ -10,7 +10,8 @@
 // waveform too. An entry whose file is gone or no longer accepted is reported in a message
 // box and the next entry that opens takes its place; with none left the program ends.
 void LoadTrack(bool redraw);
-// The track change while playing: index + step, kept within 1..count.
+// The track change while playing: index + step, kept within 1..count; the panel does the
+// rest of the switch.
 void SwitchTrack(int8_t step);
 
 // The main view, which lies above this layer, hands in how its waveform is drawn; until it

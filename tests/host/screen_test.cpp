@@ -324,3 +324,66 @@ TEST_F(ScreenTest, ResetRestoresStartState) {
 }
 
 }  // namespace
+
+// The presenter is told of every pixel that changed, and of little else: each drawing,
+// compared with the screen before it, lies inside the rectangles taken after it; a drawing
+// that changes nothing gives none.
+TEST_F(ScreenTest, ChangedRectanglesCoverEveryChangedPixel) {
+  using Draw = void (*)();
+  struct Case {
+    const char* name;
+    Draw draw;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"pixel", [] { PutPixel(300, 200, 4); }, true},
+      {"diagonal line", [] { SetColor(9); Line(20, 30, 230, 170); }, true},
+      {"steep dotted line", [] { SetColor(3); SetLineStyle(LineStyle::Dotted); Line(600, 10, 590, 470); }, true},
+      {"bar", [] { SetFillStyle(FillStyle::Solid, 11); Bar(100, 100, 104, 230); }, true},
+      {"pattern bar", [] { const uint8_t p[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}; SetFillPattern(p, 14); Bar(5, 300, 90, 330); }, true},
+      {"pie slice", [] { SetColor(8); SetFillStyle(FillStyle::Solid, 8); PieSlice(400, 300, 27, 153, 34); }, true},
+      {"text in a viewport", [] { SetViewPort(200, 400, 260, 410, true); SetColor(2); OutTextXY(3, 1, "KORA kora"); }, true},
+      {"the same bar again", [] { SetFillStyle(FillStyle::Solid, 6); Bar(0, 0, 639, 479); }, false},
+      {"the same line again", [] { SetColor(6); Line(0, 0, 639, 479); }, false},
+      {"a line off the screen", [] { SetColor(2); Line(-50, -50, -10, -3); }, false},
+  };
+  for (const Case& c : cases) {
+    ResetScreen();
+    Background();
+    ScreenRect rects[64];
+    TakeChangedRects(rects, 64);
+    std::vector<uint8_t> before(screenPixels, screenPixels + ScreenWidth * ScreenHeight);
+    c.draw();
+    int count = TakeChangedRects(rects, 64);
+    int changed = 0, uncovered = 0;
+    for (int y = 0; y < ScreenHeight; ++y) {
+      for (int x = 0; x < ScreenWidth; ++x) {
+        if (screenPixels[y * ScreenWidth + x] == before[y * ScreenWidth + x]) continue;
+        ++changed;
+        bool covered = false;
+        for (int i = 0; i < count; ++i) {
+          const ScreenRect& r = rects[i];
+          covered = covered || (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom);
+        }
+        uncovered += !covered;
+      }
+    }
+    EXPECT_EQ(changed > 0, c.changes) << c.name;
+    EXPECT_EQ(uncovered, 0) << c.name;
+    if (!c.changes) {
+      EXPECT_EQ(count, 0) << c.name;
+    }
+    EXPECT_EQ(TakeChangedRects(rects, 64), 0) << c.name << ": taken twice";
+  }
+}
+
+TEST_F(ScreenTest, TooManyChangedRectanglesBecomeOneAroundThemAll) {
+  TakeChangedRects(nullptr, 0);
+  for (int k = 0; k < 10; ++k) PutPixel(40 * k, 30 * k, 3);  // ten pixels far apart
+  ScreenRect rects[4];
+  ASSERT_EQ(TakeChangedRects(rects, 4), 1);
+  EXPECT_LE(rects[0].left, 0);
+  EXPECT_LE(rects[0].top, 0);
+  EXPECT_GE(rects[0].right, 360);
+  EXPECT_GE(rects[0].bottom, 270);
+}

@@ -1,0 +1,131 @@
+// The control panel shown while a track plays: the whole screen of boxes, meters, the
+// seven-segment time and the adjustable items, and the handling of mouse and keys that the
+// playback calls (Poll) while it waits and fills. One Panel lives for one playback; what
+// stays from one playback to the next is in PanelMemory, which the program holds for the
+// whole run.
+#pragma once
+#include <cstdint>
+
+#include "wav/track_time.h"
+#include "panel/panel_item.h"
+
+class EffectsEngine;
+
+// The pages of the page area.
+enum PanelPage : uint8_t { PageOff = 0, PageVoices = 1, PageEqualiser = 2, PageFlanger = 3, PageEcho = 4 };
+
+struct PanelMemory {
+  uint8_t panelPage = PageEqualiser;
+  int16_t levelLeft = 0, levelRight = 0;  // meters' levels with peak hold, -1..128
+  bool slowWarningShown = false;          // playback's "too slow" text is on the screen
+};
+
+
+constexpr int MaxPageItems = 47;
+
+class Panel {
+ public:
+  // The engine is the playback's: the panel redesigns its bands and flanger table.
+  Panel(PanelMemory& memory, EffectsEngine& engine);
+
+  // --- screen ---
+  void BuildPanelScreen();
+  void DrawPage();
+  void DrawTypeMatrix();
+  void ShowPlayPosition();
+
+  // --- items ---
+  void BuildPageList();
+  void DrawItem(int item);
+  void SetItemValue(int item, int16_t a);
+  void ApplyItem(int item);
+  void ApplyFrequency();
+  void ApplyVoicePreset(int n);
+  void ApplyETypePreset(int n);
+  void ApplyFlangerPreset(int n);
+  void ApplyEchoPreset(int n);
+
+  // --- input ---
+  // One poll: the level meters (with VU on), one look at the mouse, at most one key.
+  void Poll();
+  void SeekForward();
+  void SeekBack();
+  void SwitchTrack(int8_t step);
+
+  const uint8_t* PageItems(int& count) const {
+    count = pageCount;
+    return pageItems;
+  }
+  bool Paused() const { return panelPaused; }
+
+  // Set by the panel to end playback.
+  bool stopRequest = false;
+  // Set by a track switch; the playback restarts its status label cycle and clears it.
+  bool trackSwitched = false;
+
+ private:
+  struct Point {
+    int x = 0, y = 0;
+  };
+
+  void MeasureLevels();
+  void Mouse();
+  void Keys();
+  bool InRepeatZone(int x, int y) const;
+  void TypeMatrixClick(int x, int y);
+  void ItemClicks(int x, int y, int buttons);
+  void PositionBarClick(int x);
+  void EffectsBoxClick(int y, int buttons);
+  void PageButtonClick(int x, int y);
+  void TimeBoxClick(int y);
+  void VolumeMeterClick(int x, int buttons);
+  void ControlPanelClick(int x);
+  void TogglePause();
+  void SetPage(uint8_t page);
+  void SetReadPosition(uint64_t position);
+  void DrawPauseBars(int fill);
+  void DrawNeedle(int meter, int level);
+  // The bar meters: a bar whose shown level is known is redrawn only where it changes.
+  void ShowBarLevel(int meter, int level);
+  void ClearBars();
+  void DrawVolumeMeterSwitch();
+  void DrawIterationValue();
+  void DrawTimeButton();
+  void DrawEffectsRow(int row);
+  void DrawMixLabel();
+  void DrawMarker(const SettingRow& row, int colour);
+  void RedrawTimeMarks();
+  void SwitchTimeDisplay();
+
+  PanelMemory& memory;
+  EffectsEngine& engine;
+  uint8_t pageItems[MaxPageItems] = {};
+  int pageCount = 0;
+  bool buttonHeld = false;
+  bool cursorShown = true;
+  bool panelPaused = false;
+  Point needleTip[2];
+  static constexpr int UnknownLevel = -2;
+  int barLevel[2] = {UnknownLevel, UnknownLevel};  // what the bar meters show
+  int32_t markerBlock = -1;  // the block of the position marker on the screen; -1 none
+};
+
+// Drawn on the main screen too: the " Idx " and " [-dB] " boxes with empty bar meters, and
+// one bar meter at (x, y) for a level -1..128.
+void DrawLevelScale();
+void DrawLevelBar(int x, int y, int level);
+// The rows of a bar meter that differ between two levels, drawn as for the second.
+void DrawLevelBarChange(int x, int y, int from, int to);
+constexpr int LeftBarX = 568, RightBarX = 618, BarMeterY = 298;
+
+// The play position of voice `voice` moved to `del` ms behind voice 0.
+void AlignVoiceDelay(uint8_t voice, uint16_t del);
+
+// Tips of a needle of length 30 for levels -1..128, relative to its pivot.
+struct NeedleOffset {
+  int16_t dx = 0, dy = 0;
+};
+NeedleOffset NeedleTip(int level);
+// The seven segments of the time display's glyphs 0..9 and 10 (blank): bit s lit.
+uint8_t SegmentBits(int glyph);
+void DrawSegmentDigit(int x, int y, int glyph);

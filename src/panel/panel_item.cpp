@@ -1,0 +1,289 @@
+// The item model: values and bar positions, texts, the one editing path, what a change
+// does at once, the presets and the page lists.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "config/settings.h"
+#include "effects/engine.h"
+#include "gf1/gf1.h"
+#include "host/screen.h"
+#include "panel/panel.h"
+#include "ui/colours.h"
+#include "ui/toolkit.h"
+
+namespace {
+
+// A wrapped step lands above this and is taken as a step below the minimum.
+constexpr uint16_t WrappedAbove = 65000;
+constexpr int LeftVoices = 7;  // V0..V6 play the left channel, V7..VD the right
+
+uint16_t LogHertzPosition(uint16_t v) {
+  return static_cast<uint16_t>(std::nearbyint((std::log10(static_cast<double>(v)) - 1.3) * 200.0 / 3.0));
+}
+
+uint16_t LogHertzValue(uint16_t p) {
+  auto v = static_cast<uint32_t>(std::nearbyint(std::pow(10.0, 3.0 * p / 200.0 + 1.3)));
+  if (v > 100) v -= v % 10;
+  if (v > 1000) v -= v % 100;
+  return static_cast<uint16_t>(v);
+}
+
+// The card volume of voice v: its percent of LV or RV, formed in 16 bits.
+uint16_t VoiceVolume(int v) {
+  uint16_t channel = v < LeftVoices ? Settings.LV : Settings.RV;
+  return static_cast<uint16_t>(static_cast<uint16_t>(channel * Settings.V[v].vol) / 100);
+}
+
+}  // namespace
+
+uint16_t ItemBarPos(const SettingRow& row) {
+  const PanelColumns& panel = row.panel;
+  uint16_t v = SettingValue(row);
+  if (panel.bar == BarScale::Logarithmic) return LogHertzPosition(v);
+  return static_cast<uint16_t>(static_cast<uint16_t>(v - panel.barBase) / panel.barStep);
+}
+
+uint16_t ItemPosToValue(const SettingRow& row, uint16_t p) {
+  const PanelColumns& panel = row.panel;
+  if (panel.bar == BarScale::Logarithmic) return LogHertzValue(p);
+  return static_cast<uint16_t>(panel.barBase + panel.barStep * p);
+}
+
+std::string ItemText(const SettingRow& row) {
+  char text[16];
+  int shown = SettingValue(row) + row.shownOffset;
+  if (row.panel.text == ValueText::Tenths) {
+    std::snprintf(text, sizeof text, "%3d.%d", shown / 10, shown % 10);
+  } else {
+    std::snprintf(text, sizeof text, "%5d", shown);
+  }
+  return text;
+}
+
+uint16_t EditedValue(const SettingRow& row, int16_t a) {
+  uint16_t v = SettingValue(row);
+  if (a >= 0) {
+    v = ItemPosToValue(row, static_cast<uint16_t>(a));
+  } else if (a == -2) {
+    v = static_cast<uint16_t>(v + row.panel.step);
+  } else {
+    v = static_cast<uint16_t>(v - row.panel.step);
+  }
+  uint16_t min = LowestValue(row.panel.limits), max = HighestValue(row.panel.limits);
+  if (v > WrappedAbove) v = min;
+  if (v < min) v = min;
+  if (v > max) v = max;
+  return v;
+}
+
+void AlignVoiceDelay(uint8_t voice, uint16_t del) {
+  constexpr int32_t BytesPerMs = 88;  // 44 samples of 16 bits
+  constexpr int32_t AreaBytes = 0x20000;
+  int32_t p = static_cast<int32_t>(Gf1GetPosition(0)) - del * BytesPerMs;
+  if (p < 0) p += AreaBytes;
+  if (voice >= LeftVoices) p += AreaBytes;
+  Gf1SetPosition(voice, static_cast<uint32_t>(p));
+}
+
+// --- the panel's items ---------------------------------------------------------------------
+
+void Panel::BuildPageList() {
+  struct Range {
+    int first, last;
+  };
+  // Between the first three and the last two global items, the page's own items.
+  Range page {0, -1};
+  switch (memory.panelPage) {
+    case PageVoices: page = {ItemNo::VoiceVolume, ItemNo::VoiceDelay + VoiceCount - 1}; break;
+    case PageEqualiser: page = {ItemNo::BandFrequency, ItemNo::BandGain + EqBandCount - 1}; break;
+    case PageFlanger: page = {ItemNo::FlangerDelay, ItemNo::FlangerFrequency}; break;
+    case PageEcho: page = {ItemNo::EchoVolume, ItemNo::EchoDelay + EchoTapCount - 1}; break;
+    default: break;
+  }
+  pageCount = 0;
+  for (int item : {ItemNo::LeftVolume, ItemNo::RightVolume, ItemNo::Frequency}) pageItems[pageCount++] = static_cast<uint8_t>(item);
+  for (int item = page.first; item <= page.last; ++item) pageItems[pageCount++] = static_cast<uint8_t>(item);
+  for (int item : {ItemNo::LeftDigital, ItemNo::RightDigital}) pageItems[pageCount++] = static_cast<uint8_t>(item);
+}
+
+void Panel::DrawMarker(const SettingRow& row, int colour) {
+  const ScreenPoint& at = row.panel.place;
+  int x = at.x + 92 + ItemBarPos(row);
+  SetColor(colour);
+  Line(x, at.y + 2, x, at.y + 10);
+}
+
+void Panel::DrawItem(int number) {
+  const SettingRow& row = PanelItemRow(number);
+  const ScreenPoint& at = row.panel.place;
+  MouseHide();
+  DrawBox(at.x, at.y, 40, 12, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
+  DrawText(at.x + 4, at.y + 3, Colour::Red, WithShadow, row.panel.label);
+  DrawBox(at.x + 40, at.y, 48, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
+  DrawText(at.x + 44, at.y + 3, Colour::White, WithShadow, ItemText(row));
+  DrawBox(at.x + 91, at.y, row.panel.barWidth + 2, 12, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
+  DrawMarker(row, Colour::White);
+  MouseShow();
+}
+
+void Panel::SetItemValue(int number, int16_t a) {
+  const SettingRow& row = PanelItemRow(number);
+  const ScreenPoint& at = row.panel.place;
+  if (a >= 0 && a == ItemBarPos(row)) return;
+  MouseHide();
+  DrawBox(at.x + 40, at.y, 48, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
+  DrawMarker(row, Colour::Grey);
+  SetSettingValue(row, EditedValue(row, a));
+  ApplyItem(number);
+  DrawText(at.x + 44, at.y + 3, Colour::White, WithShadow, ItemText(row));
+  DrawMarker(row, Colour::White);
+  MouseShow();
+}
+
+void Panel::ApplyItem(int number) {
+  auto rebuildFlanger = [this] {
+    if (Settings.FC == 1) engine.BuildFlangerTable();
+  };
+  if (number == ItemNo::LeftVolume || number == ItemNo::RightVolume) {
+    int first = number == ItemNo::LeftVolume ? 0 : LeftVoices;
+    for (int v = first; v < first + LeftVoices; ++v) Gf1SetVolume(static_cast<uint8_t>(v), VoiceVolume(v));
+  } else if (number == ItemNo::Frequency) {
+    ApplyFrequency();
+  } else if (number >= ItemNo::VoiceVolume && number < ItemNo::VoiceBalance) {
+    int v = number - ItemNo::VoiceVolume;
+    Gf1SetVolume(static_cast<uint8_t>(v), VoiceVolume(v));
+  } else if (number >= ItemNo::VoiceBalance && number < ItemNo::VoiceDelay) {
+    int v = number - ItemNo::VoiceBalance;
+    Gf1SetPan(static_cast<uint8_t>(v), static_cast<uint8_t>(Settings.V[v].bal));
+  } else if (number >= ItemNo::VoiceDelay && number < ItemNo::EchoVolume) {
+    int v = number - ItemNo::VoiceDelay;
+    AlignVoiceDelay(static_cast<uint8_t>(v), Settings.V[v].del);
+  } else if (number >= ItemNo::FlangerDelay && number <= ItemNo::FlangerFrequency) {
+    // The pair's limits on each other are read from F1 and F2 as they stand.
+    rebuildFlanger();
+  } else if (number >= ItemNo::BandFrequency && number < ItemNo::LeftDigital) {
+    // Frequency, quality and gain items come six a family, band 1..6 in order.
+    engine.DesignBand((number - ItemNo::BandFrequency) % EqBandCount + 1);
+  }
+  // Echo and digital volume items: the engine reads them for every block.
+}
+
+void Panel::ApplyFrequency() {
+  for (uint8_t v = 0; v < VoiceCount; ++v) Gf1SetFrequency(v, Settings.FR);
+  if (panelPaused) {
+    panelPaused = false;
+    DrawPauseBars(Colour::Grey);
+  }
+}
+
+// --- presets ---------------------------------------------------------------------------------
+
+namespace {
+
+struct VoiceTriple {
+  int voice;
+  uint16_t vol, bal, del;
+};
+
+void ClearVoices() {
+  for (int v = 0; v < VoiceCount; ++v) {
+    Settings.V[v] = VoiceSetting {0, static_cast<uint16_t>(v < LeftVoices ? 0 : 15), 0};
+  }
+}
+
+void SetVoices(std::initializer_list<VoiceTriple> triples) {
+  ClearVoices();
+  for (const VoiceTriple& t : triples) Settings.V[t.voice] = VoiceSetting {t.vol, t.bal, t.del};
+}
+
+}  // namespace
+
+void Panel::ApplyVoicePreset(int n) {
+  switch (n) {
+    case 0: SetVoices({{0, 100, 0, 0}, {7, 100, 15, 0}}); break;
+    case 1:
+      for (VoiceSetting& v : Settings.V) v.bal = 7;
+      break;
+    case 2:
+      SetVoices({{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 100, 0, 30}, {8, 100, 15, 20}, {2, 40, 15, 35}, {9, 40, 0, 25}});
+      break;
+    case 3:
+      SetVoices({{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 40, 0, 200}, {8, 30, 15, 210}, {2, 30, 15, 390}, {9, 30, 0, 400}});
+      break;
+    case 4:
+      SetVoices({{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 60, 2, 140}, {8, 60, 13, 150}, {2, 50, 0, 190},
+                 {9, 50, 15, 200}, {3, 40, 4, 240}, {10, 40, 11, 250}, {4, 30, 15, 290}, {11, 30, 0, 300},
+                 {5, 20, 0, 340}, {12, 20, 15, 350}, {6, 10, 0, 390}, {13, 10, 15, 400}});
+      break;
+    default: return;
+  }
+  for (int item = ItemNo::VoiceVolume; item < ItemNo::EchoVolume; ++item) ApplyItem(item);
+  DrawPage();
+}
+
+void Panel::ApplyETypePreset(int n) {
+  EqBand* q = Settings.Q;
+  switch (n) {
+    case 0:
+      for (int b = 1; b <= EqBandCount; ++b) q[b].type = 0;
+      break;
+    case 1:
+      for (int b = 1; b <= EqBandCount; ++b) {
+        q[b].type = 1;
+        q[b].qt = 10;
+      }
+      q[3].type = q[6].type = 0;
+      for (int b : {1, 4}) q[b].freq = 200, q[b].k0 = 48;
+      for (int b : {2, 5}) q[b].freq = 12000, q[b].k0 = 50;
+      break;
+    case 2:
+      for (int b = 1; b <= EqBandCount; ++b) {
+        q[b].type = 0;
+        q[b].qt = 8;
+      }
+      for (int b : {1, 4}) q[b].type = 1, q[b].freq = 80, q[b].k0 = 48;
+      break;
+    default: return;
+  }
+  engine.DesignAllBands();
+  DrawTypeMatrix();
+  DrawPage();
+}
+
+void Panel::ApplyFlangerPreset(int n) {
+  struct Flanger {
+    uint16_t f1, f2, f3;
+  };
+  static constexpr Flanger Presets[] = {{0, 0, 0}, {10, 8, 6}, {250, 20, 10}};
+  if (n < 1 || n > 2) return;
+  Settings.F1 = Presets[n].f1;
+  Settings.F2 = Presets[n].f2;
+  Settings.F3 = Presets[n].f3;
+  ApplyItem(ItemNo::FlangerDelay);
+  DrawPage();
+}
+
+void Panel::ApplyEchoPreset(int n) {
+  struct Tap {
+    uint16_t times, vol;
+  };
+  struct Echo {
+    uint16_t divisor;
+    Tap taps[3];
+  };
+  static constexpr Echo Presets[] = {
+      {3, {{1, 75}, {2, 50}, {3, 25}}},
+      {6, {{4, 50}, {5, 20}, {6, 10}}},
+      {6, {{1, 60}, {2, 30}, {3, 10}}},
+  };
+  if (n < 0 || n > 2) return;
+  const uint16_t longest = static_cast<uint16_t>((DelayBufferCount - 1) * DelayBufferMs);
+  const uint16_t t = longest / Presets[n].divisor;
+  for (int k = 0; k < 3; ++k) {
+    EchoTap tap {static_cast<uint16_t>(Presets[n].taps[k].times * t), Presets[n].taps[k].vol};
+    Settings.E[1 + k] = tap;
+    Settings.E[4 + k] = tap;
+  }
+  DrawPage();
+}

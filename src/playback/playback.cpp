@@ -1,0 +1,207 @@
+#include "playback/playback.h"
+
+#include <algorithm>
+#include <string>
+
+#include "config/settings.h"
+#include "ui/message_box.h"
+#include "gf1/gf1.h"
+#include "host/input.h"
+#include "host/screen.h"
+#include "ui/colours.h"
+#include "ui/toolkit.h"
+#include "wav/track.h"
+
+namespace {
+
+// Card memory: each channel's area is a ring of two 64 KB halves.
+constexpr uint32_t HalfBytes = 0x10000;
+constexpr uint32_t LeftAreaEnd = 0x1FFFF;
+constexpr uint32_t RightArea = 0x20000, RightAreaEnd = 0x3FFFF;
+constexpr uint32_t BlockBytesInHalf = 0x4000;  // one engine block of one channel
+constexpr int BlocksPerHalf = 4;
+constexpr int PollEverySamples = 2048;
+constexpr uint8_t LoopingVoice16 = 0x0D;  // stopped, 16-bit, looping
+constexpr int LeftVoices = 7;
+constexpr int LongestStartDelayMs = 400;
+constexpr int SettleMs = 100;
+
+uint16_t VoiceVolume(int v) {
+  uint16_t channel = v < LeftVoices ? Settings.LV : Settings.RV;
+  return static_cast<uint16_t>(static_cast<uint16_t>(channel * Settings.V[v].vol) / 100);
+}
+
+}  // namespace
+
+Playback::Playback(PanelMemory& panelMemory, EffectsEngine& engine)
+    : engine(engine), panel(panelMemory, engine), memory(panelMemory) {
+  engine.pollHook = [this] { panel.Poll(); };
+}
+
+Playback::~Playback() { engine.pollHook = nullptr; }
+
+uint32_t Playback::StreamHalf(int half, LoadMode mode) {
+  uint32_t total = 0;
+  uint32_t offset = 0;
+  int16_t samples[PollEverySamples];
+  Gf1BulkWriter writer;
+  for (int block = 0; block < BlocksPerHalf; ++block) {
+    total += engine.LoadBlock(mode, true);
+    for (Channel channel : {Channel::Left, Channel::Right}) {
+      uint32_t area = channel == Channel::Left ? 0 : RightArea;
+      writer.Begin(area + static_cast<uint32_t>(half) * HalfBytes + offset);
+      for (int first = 0; first < EngineBlockFrames; first += PollEverySamples) {
+        // The poll uses the card: the DRAM address registers are set up again after it.
+        panel.Poll();
+        writer.Resume();
+        engine.FinishSamples(channel, first, PollEverySamples, samples, 1);
+        writer.PutSamples(samples, PollEverySamples);
+      }
+    }
+    offset += BlockBytesInHalf;
+  }
+  return total;
+}
+
+// Where the voice furthest behind voice 0 reads: voice 0's position less the largest start
+// delay, around the left area's ring.
+uint32_t Playback::LaggingPosition() {
+  uint16_t lag = 0;
+  for (const VoiceSetting& v : Settings.V) {
+    if (v.del <= LongestStartDelayMs) lag = std::max(lag, v.del);
+  }
+  // The voice started lag ms after voice 0: 44.1 samples a millisecond, rounded up, and the
+  // neighbour sample its interpolation reads.
+  int32_t lagSamples = (lag * 441 + 9) / 10 + 1;
+  int32_t position = static_cast<int32_t>(Gf1GetPosition(0)) - 2 * lagSamples;
+  return static_cast<uint32_t>(position < 0 ? position + 2 * static_cast<int32_t>(HalfBytes) : position);
+}
+
+bool Playback::VoicesIn(int half) {
+  uint32_t position = LaggingPosition();
+  return half == 0 ? position <= HalfBytes : position >= HalfBytes;
+}
+
+// Waits while the voices still play the half, polling the panel every millisecond. The
+// half is free once the most delayed voice has left it, so that no voice hears a half
+// refilled under it. While the voices stand paused a stop ends the wait, so Esc works
+// during a pause too.
+void Playback::WaitForHalf(int half, bool stopEndsWait) {
+  while (VoicesIn(half) && !(panel.stopRequest && (stopEndsWait || panel.Paused()))) {
+    panel.Poll();
+    Delay(1);
+    ++idleCount;
+  }
+}
+
+void Playback::StartVoices() {
+  for (uint8_t v = 0; v < VoiceCount; ++v) {
+    Gf1SetPan(v, static_cast<uint8_t>(Settings.V[v].bal));
+    Gf1SetVolume(v, VoiceVolume(v));
+    Gf1SetFrequency(v, Settings.FR);
+    if (v < LeftVoices) {
+      Gf1SetupVoice(v, 0, 0, LeftAreaEnd, LoopingVoice16);
+    } else {
+      Gf1SetupVoice(v, RightArea, RightArea, RightAreaEnd, LoopingVoice16);
+    }
+  }
+  // Each voice starts its own delay after the first ones; a delay above 400 ms never starts.
+  for (int t = 0; t <= LongestStartDelayMs; ++t) {
+    for (uint8_t v = 0; v < VoiceCount; ++v) {
+      if (Settings.V[v].del == t) Gf1StartVoice(v, LoopingVoice16);
+    }
+    Delay(1);
+  }
+  Delay(SettleMs);
+}
+
+void Playback::ShowIdleCount() {
+  MouseHide();
+  DrawBox(564, 244, 63, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
+  DrawText(568, 247, Colour::White, WithShadow, std::to_string(idleCount));
+  MouseShow();
+}
+
+void Playback::ShowSlowWarning() {
+  if (memory.slowWarningShown && idleCount > 0) {
+    MouseHide();
+    SetFillStyle(FillStyle::Solid, Colour::Grey);
+    Bar(200, 5, 440, 14);
+    memory.slowWarningShown = false;
+    MouseShow();
+  } else if (!memory.slowWarningShown && idleCount == 0) {
+    MouseHide();
+    DrawText(204, 6, Colour::Red, WithShadow, "WARNING ! System too slow !");
+    memory.slowWarningShown = true;
+    MouseShow();
+  }
+}
+
+void Playback::ShowPlayingLabel() {
+  if (panel.trackSwitched) {
+    panel.trackSwitched = false;
+    playingLabelCount = 1;
+  }
+  if (playingLabelCount == 0) return;
+  if (++playingLabelCount < 3) return;
+  MouseHide();
+  playingLabelCount = 0;
+  SetFillStyle(FillStyle::Solid, Colour::Grey);
+  Bar(5, 5, 148, 12);
+  DrawText(6, 6, Colour::Green, WithShadow, "Playing GF1...");
+  MouseShow();
+}
+
+// The half the voices play when the data ran out holds the track's last audio: every voice
+// plays it to its end before the voices stop.
+void Playback::PlayOut() { WaitForHalf(fillHalf, true); }
+
+bool Playback::PlayTrack() {
+  if (gf1Status != 0) {
+    MessageBox(Gf1StatusText(gf1Status));
+    return false;
+  }
+  engine.Reset();
+  panel.BuildPanelScreen();
+  MouseHide();
+  DrawLevelScale();
+  MouseShow();
+  fillHalf = 0;
+  engine.ClearEqHistory();
+  StreamHalf(0, LoadMode::Silence);
+  StreamHalf(1, LoadMode::Silence);
+  StartVoices();
+  playingLabelCount = 1;
+  panel.stopRequest = false;
+  panel.trackSwitched = false;
+  // Only silence went through the engine so far: a reset now leaves the ring, the
+  // equaliser history and the flanger exactly as processed silence left them, with the
+  // flanger's steps back at 0.
+  engine.Reset();
+
+  bool ended = false;
+  do {
+    idleCount = 0;
+    WaitForHalf(fillHalf, false);
+    ShowIdleCount();
+    ShowSlowWarning();
+    ShowPlayingLabel();
+    if (playingLabelCount == 0) panel.ShowPlayPosition();
+    ended = StreamHalf(fillHalf, LoadMode::Read) == 0;
+    fillHalf = static_cast<uint8_t>(1 - fillHalf);
+  } while (!panel.stopRequest && !ended);
+
+  if (ended) PlayOut();
+  if (CurrentTrack.file.IsOpen() && CurrentTrack.info.blockBytes != 0) {
+    uint64_t position = CurrentTrack.file.Position();
+    CurrentTrack.position = static_cast<int32_t>((std::max<uint64_t>(position, WavHeaderBytes) - WavHeaderBytes) /
+                                                 CurrentTrack.info.blockBytes);
+  }
+  for (uint8_t v = 0; v < VoiceCount; ++v) Gf1StopVoice(v);
+  MouseHide();
+  DrawLevelBar(LeftBarX, BarMeterY, -1);
+  DrawLevelBar(RightBarX, BarMeterY, -1);
+  MouseShow();
+  // A stop asked for while the last audio played out still ends the playlist's run.
+  return ended && !panel.stopRequest;
+}

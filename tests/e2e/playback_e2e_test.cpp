@@ -1,0 +1,242 @@
+// Playback as a listener meets it: kora run headless on the virtual clock with --capture,
+// and the recording compared, frame by frame, with what the card's fourteen voices make of
+// the engine's output (the track itself with every digital effect off).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "card/card_voice.h"
+#include "gf1/gf1.h"
+#include "support/kora_session.h"
+#include "support/shot_check.h"
+#include "support/wav_files.h"
+
+namespace {
+
+constexpr int HalfRing = 65536;      // samples of one channel area: the first audio sounds a ring after voice 0 starts
+constexpr uint64_t FramesPerMs10 = 441;  // 44.1 frames a millisecond, in tenths
+
+struct Stereo {
+  std::vector<int16_t> left, right;
+  size_t Frames() const { return left.size(); }
+};
+
+// A signal that is never 0 at its start, different on each side and in each track.
+Stereo Signal(int frames, int seed) {
+  Stereo s;
+  for (int i = 0; i < frames; ++i) {
+    s.left.push_back(static_cast<int16_t>(1000 + seed * 700 + (i * (7 + seed)) % 20000 - 10000 * (i / 5000 % 2)));
+    s.right.push_back(static_cast<int16_t>(-2000 - seed * 300 - (i * (11 + seed)) % 15000));
+  }
+  return s;
+}
+
+std::vector<uint8_t> WavOf(const Stereo& s) {
+  std::vector<uint8_t> data;
+  for (size_t i = 0; i < s.Frames(); ++i) {
+    for (int16_t v : {s.left[i], s.right[i]}) {
+      data.push_back(static_cast<uint8_t>(v));
+      data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+    }
+  }
+  return WavBytes(44100, 2, 16, data);
+}
+
+Stereo ReadCapture(const std::string& path) {
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  Stereo s;
+  for (size_t at = 44; at + 4 <= bytes.size(); at += 4) {
+    s.left.push_back(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8));
+    s.right.push_back(static_cast<int16_t>(bytes[at + 2] | bytes[at + 3] << 8));
+  }
+  return s;
+}
+
+struct Voice {
+  uint16_t vol = 0, bal = 0, del = 0;
+};
+using Voices = std::vector<Voice>;  // V0..VD
+
+Voices DefaultVoices() {
+  Voices v(14);
+  for (int i = 0; i < 14; ++i) v[i] = {static_cast<uint16_t>(i == 0 || i == 7 ? 100 : 0), static_cast<uint16_t>(i < 7 ? 0 : 15), 0};
+  return v;
+}
+
+// The frame at which the card's clock stands at program time ms.
+uint64_t FrameAt(uint64_t ms) { return ms * FramesPerMs10 / 10; }
+
+// What the card plays from frame start on for a playback whose voices started at program
+// time enterMs (each one del ms later), with LV = RV = 400 and FR = 44100: voice v plays
+// sample k of its channel a whole ring after its own start.
+Stereo Mix(const Stereo& track, const Voices& voices, uint64_t enterMs, uint64_t start, uint64_t end) {
+  Stereo out;
+  for (uint64_t f = start; f < end; ++f) {
+    int32_t left = 0, right = 0;
+    for (int v = 0; v < 14; ++v) {
+      const Voice& voice = voices[v];
+      uint64_t began = FrameAt(enterMs + voice.del) + HalfRing;
+      if (f < began || f - began >= track.Frames()) continue;
+      int32_t sample = (v < 7 ? track.left : track.right)[f - began];
+      uint16_t index = static_cast<uint16_t>(400 * voice.vol / 100);
+      VoiceGains gains = GainsFor(static_cast<uint16_t>(Gf1VolumeTable[index] << 4), static_cast<uint8_t>(voice.bal));
+      left += (sample * gains.left) >> 16;
+      right += (sample * gains.right) >> 16;
+    }
+    out.left.push_back(static_cast<int16_t>(std::clamp(left, -32768, 32767)));
+    out.right.push_back(static_cast<int16_t>(std::clamp(right, -32768, 32767)));
+  }
+  return out;
+}
+
+// Counts the frames of the capture from `at` on that differ from the expected ones.
+int Differences(const Stereo& capture, uint64_t at, const Stereo& expected, std::string& first) {
+  int count = 0;
+  for (size_t i = 0; i < expected.Frames(); ++i) {
+    bool same = at + i < capture.Frames() && capture.left[at + i] == expected.left[i] &&
+                capture.right[at + i] == expected.right[i];
+    if (!same && count++ == 0) {
+      first = "frame " + std::to_string(at + i) + ": expected " + std::to_string(expected.left[i]) + "," +
+              std::to_string(expected.right[i]);
+      if (at + i < capture.Frames()) {
+        first += " got " + std::to_string(capture.left[at + i]) + "," + std::to_string(capture.right[at + i]);
+      }
+    }
+  }
+  return count;
+}
+
+uint64_t FirstSound(const Stereo& s, uint64_t from) {
+  for (uint64_t f = from; f < s.Frames(); ++f) {
+    if (s.left[f] != 0 || s.right[f] != 0) return f;
+  }
+  return s.Frames();
+}
+
+class PlaybackRun : public ::testing::Test, public KoraSession {
+ protected:
+  ProgramRun RunCaptured(const std::vector<std::string>& args, const std::string& script) {
+    WriteText(dir / "session.script", script);
+    std::vector<std::string> all = {"--video=none", "--clock=virtual", "--audio=none", "--script=session.script",
+                                    "--capture=" + (dir / "out.wav")};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunAsIs(all);
+  }
+  Stereo Capture() { return ReadCapture(dir / "out.wav"); }
+};
+
+}  // namespace
+
+// Enter at 10 ms: the voices start then, and the track's first frame sounds a whole ring
+// later, scaled by the card's gain for LV and RV, left hard left and right hard right.
+TEST_F(PlaybackRun, DefaultSettingsPlayTheTrackScaledByTheCardsGain) {
+  Stereo track = Signal(2 * 44100, 0);
+  WriteFileBytes(dir / "song.wav", WavOf(track));
+  ProgramRun run = RunCaptured({"song.wav"}, "key Enter\nwait 5000\nkey Esc\nwait 1500\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Stereo capture = Capture();
+  const uint64_t enter = 10;
+  EXPECT_EQ(FirstSound(capture, 0), FrameAt(enter) + HalfRing);
+  uint64_t end = FrameAt(enter) + HalfRing + track.Frames() + 1000;
+  std::string first;
+  EXPECT_EQ(Differences(capture, 0, Mix(track, DefaultVoices(), enter, 0, end), first), 0) << first;
+}
+
+// A playlist plays on: the first track to its end, then the second, then the first again.
+TEST_F(PlaybackRun, PlaysThroughThePlaylistAndWrapsToTheFirstTrack) {
+  Stereo a = Signal(44100, 1), b = Signal(30000, 2);
+  WriteFileBytes(dir / "a.wav", WavOf(a));
+  WriteFileBytes(dir / "b.wav", WavOf(b));
+  WriteText(dir / "two.lst", "a.wav  First\r\nb.wav  Second\r\n");
+  ProgramRun run = RunCaptured({"@two.lst"}, "key Enter\nwait 4500\nshot second.png\nwait 6000\nkey Esc\nwait 1500\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Shot second = LoadShot(dir / "second.png");
+  EXPECT_TRUE(ShotShowsText(second, 560, 124, 2, true, "2/2"));
+  EXPECT_TRUE(ShotShowsText(second, 6, 20, 11, true, "Second", 3));
+
+  Stereo capture = Capture();
+  std::string first;
+  Voices voices = DefaultVoices();
+  // Each track's audio begins with its own first frame: the whole track follows exactly.
+  uint64_t at = FirstSound(capture, 0);
+  EXPECT_EQ(at, FrameAt(10) + HalfRing);
+  for (const Stereo* track : {&a, &b, &a}) {
+    ASSERT_LT(at, capture.Frames());
+    Stereo expected = Mix(*track, voices, 0, HalfRing, HalfRing + track->Frames());
+    EXPECT_EQ(Differences(capture, at, expected, first), 0) << first;
+    at = FirstSound(capture, at + track->Frames() + 1);
+  }
+}
+
+// The voice presets, clicked on the Voices page during one playback, shape the next one:
+// every voice at its volume, pan and delay, as the card mixes them; F2 stores them.
+TEST_F(PlaybackRun, VoicePresetsChangeTheRecordingAsTheirVoicesSay) {
+  struct Case {
+    const char* name;
+    int button;
+    std::vector<std::pair<int, Voice>> voices;  // besides the cleared ones
+    const char* storedLine;
+  };
+  const std::vector<Case> cases = {
+      {"MONO", 1, {{0, {100, 7, 0}}, {7, {100, 7, 0}}}, "V7=100,7,0"},
+      {"SUPERS", 2, {{0, {100, 0, 0}}, {7, {100, 15, 0}}, {1, {100, 0, 30}}, {8, {100, 15, 20}}, {2, {40, 15, 35}}, {9, {40, 0, 25}}},
+       "V2=40,15,35"},
+      {"ECHO1", 3, {{0, {100, 0, 0}}, {7, {100, 15, 0}}, {1, {40, 0, 200}}, {8, {30, 15, 210}}, {2, {30, 15, 390}}, {9, {30, 0, 400}}},
+       "V9=30,0,400"},
+      {"ECHO2", 4, {{0, {100, 0, 0}}, {7, {100, 15, 0}}, {1, {60, 2, 140}}, {8, {60, 13, 150}}, {2, {50, 0, 190}}, {9, {50, 15, 200}},
+                    {3, {40, 4, 240}}, {10, {40, 11, 250}}, {4, {30, 15, 290}}, {11, {30, 0, 300}}, {5, {20, 0, 340}},
+                    {12, {20, 15, 350}}, {6, {10, 0, 390}}, {13, {10, 15, 400}}},
+       "VD=10,15,400"},
+  };
+  Stereo track = Signal(2 * 44100, 3);
+  WriteFileBytes(dir / "song.wav", WavOf(track));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Enter at 10; F6 at 20; the preset at 1020; Esc at 1030; Home at 3030; Enter at 3040.
+    std::string script = "key Enter\nkey F6\nwait 1000\nclick " + std::to_string(120 + 4 + 60 * c.button + 20) +
+                         " 422\nkey Esc\nwait 2000\nkey Home\nkey Enter\nwait 6000\nkey Esc\nwait 1500\nkey F2\nkey Esc\n";
+    ProgramRun run = RunCaptured({"song.wav"}, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Voices voices = c.button == 1 ? DefaultVoices() : Voices(14);
+    for (int v = 0; v < 14; ++v) {
+      if (c.button != 1) voices[v] = {0, static_cast<uint16_t>(v < 7 ? 0 : 15), 0};
+    }
+    for (const auto& [v, voice] : c.voices) voices[v] = voice;
+    const uint64_t enter = 3040;
+    uint64_t start = FrameAt(enter), end = start + HalfRing + 98304;
+    std::string first;
+    EXPECT_EQ(Differences(Capture(), start, Mix(track, voices, enter, start, end), first), 0) << first;
+    EXPECT_NE(ReadText(dir / "kora.gf1").find(std::string(c.storedLine) + "\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(PlaybackRun, TheSameScriptGivesTheSameRecordingBitForBit) {
+  WriteFileBytes(dir / "song.wav", WavOf(Signal(3 * 44100, 4)));
+  const std::string script =
+      "key Enter\nwait 700\nkey F6\nclick 344 422\nwait 900\nclick 90 62\nkey Right\nwait 1200\nkey F9\n"
+      "click 30 220\nwait 2000\nkey Esc\nwait 1500\nkey Esc\n";
+  ASSERT_EQ(RunCaptured({"song.wav"}, script).status, 0);
+  std::vector<uint8_t> once = ReadFileBytes(dir / "out.wav");
+  ASSERT_EQ(RunCaptured({"song.wav"}, script).status, 0);
+  EXPECT_GT(once.size(), 44u + 4 * 44100);
+  EXPECT_TRUE(once == ReadFileBytes(dir / "out.wav"));
+}
+
+// Without a card the driver's text shows and nothing plays; /pg leaves the user in the
+// main view.
+TEST_F(PlaybackRun, WithoutACardTheDriversTextShowsAndNothingPlays) {
+  WriteFileBytes(dir / "song.wav", WavOf(Signal(44100, 5)));
+  WriteText(dir / "session.script", "shot box.png\nkey Space\nshot main.png\nkey Esc\n");
+  ProgramRun run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script", "--gf1=none",
+                            "--capture=" + (dir / "out.wav"), "song.wav", "/pg"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string text = "Could not find GF1 Base Address !!!";
+  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "box.png"), (640 - 8 * static_cast<int>(text.size())) / 2, 240, 2, true, text, 8));
+  Shot main = LoadShot(dir / "main.png");
+  EXPECT_TRUE(ShotShowsText(main, 6, 6, 2, true, "KORA ver. 1.0"));
+  Stereo capture = Capture();
+  EXPECT_EQ(FirstSound(capture, 0), capture.Frames());
+}
