@@ -34,6 +34,12 @@ void Release(T*& block, size_t count) {
   memoryTaken -= count * sizeof(T);
 }
 
+// The engine reads the current track, and the equaliser's design depends on its rate.
+void PointEngineAtTrack() {
+  programEngine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
+  programEngine->DesignAllBands();
+}
+
 }  // namespace
 
 uint64_t LargestFreeBlock() { return memoryTaken >= memoryLimit ? 0 : memoryLimit - memoryTaken; }
@@ -61,16 +67,6 @@ void AllocateSampleRing() {
   DelayBufferCount = count;
   if (count == 0) LowMemoryExit();
 }
-
-namespace {
-
-// The engine reads the track just opened, and its equaliser's design follows the rate.
-void PointEngineAtTrack() {
-  programEngine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
-  programEngine->DesignAllBands();
-}
-
-}  // namespace
 
 void CreateProgramEngine() {
   programEngine.emplace(Settings, EngineMemory {&SampleRing[1], DelayBufferCount, FlangerTable});

@@ -24,13 +24,6 @@ void SeekToCursor() {
 
 }  // namespace
 
-void PlayCurrentTrackOnce() {
-  if (!ProgramEngine()) return;
-  SeekToCursor();
-  Playback playback(panelMemory, *ProgramEngine());
-  playback.PlayTrack();
-}
-
 void PlayFromMainView() {
   if (!ProgramEngine()) return;  // start-up creates it before the main loop runs
   MouseHide();
@@ -50,4 +43,11 @@ void PlayFromMainView() {
   }
   MainScreen();
   DrawWaveView(Zoom);
+}
+
+void PlayForListEditor() {
+  if (!ProgramEngine()) return;
+  SeekToCursor();
+  auto playback = std::make_unique<Playback>(panelMemory, *ProgramEngine());
+  playback->PlayTrack();  // the editor plays one track and redraws itself afterwards
 }

@@ -337,6 +337,27 @@ TEST_F(ListEditorRun, TitlesNamesAndLongTexts) {
 
 // Clicks: the left button alone on a row plays that track (the editor stays), any other
 // button leaves with it; a click at the very corner is Esc; other places do nothing.
+// Enter plays the highlighted track through the card, and the editor comes back with it.
+TEST_F(ListEditorRun, EnterPlaysTheTrack) {
+  std::vector<uint8_t> data(3 * 44100 * 4);
+  for (size_t i = 0; i < data.size(); i += 2) data[i + 1] = 0x20;  // 8192 in every sample
+  WriteFileBytes(dir / "tone.wav", WavBytes(44100, 2, 16, data));
+  WriteText(dir / "tone.lst", "tone.wav  Tone\r\n");
+  WriteText(dir / "session.script", "key Alt-P\nkey Enter\nwait 3000\nkey Esc\nwait 1000\n" + ShotLine("back.png") +
+                                         "key Esc\nkey Esc\n");
+  ProgramRun run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--capture=cap.wav",
+                            "--script=session.script", "@tone.lst"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<uint8_t> captured = ReadFileBytes(dir / "cap.wav");
+  ASSERT_GT(captured.size(), 44u);
+  EXPECT_TRUE(std::any_of(captured.begin() + 44, captured.end(), [](uint8_t b) { return b != 0; }))
+      << "the card played the track";
+  EXPECT_TRUE(TitleBarShows(Load("back.png"), "Tone"));
+}
+
+// What ends the control panel's playback that a left click or Enter started.
+const std::string StopPlaying = "wait 1000\nkey Esc\nwait 1000\n";
+
 TEST_F(ListEditorRun, MouseOnBothColumns) {
   std::vector<std::string> titles;
   for (int i = 1; i <= 40; ++i) titles.push_back("Track " + std::to_string(i));
@@ -350,9 +371,9 @@ TEST_F(ListEditorRun, MouseOnBothColumns) {
     const char* highlighted;  // in the editor after the clicks, before leaving
     const char* main;         // the main view's index afterwards
   } cases[] = {
-      // each track is a second long: it has played out, and the editor is back, 3.5 s later
-      {click(37, "left") + "wait 3500\n", "Track 37", "37/40"},
-      {click(3, "left") + "wait 3500\n" + click(45, "left") + "click 300 20 left\n", "Track 3", "3/40"},
+      // a left click plays the track with the control panel; Esc there returns to the editor
+      {click(37, "left") + StopPlaying, "Track 37", "37/40"},
+      {click(3, "left") + StopPlaying + click(45, "left") + "click 300 20 left\n", "Track 3", "3/40"},
   };
   for (const Case& c : cases) {
     Run({"@forty.lst"}, "key Alt-P\n" + c.clicks + ShotLine("editor.png") + "key Esc\n" + ShotLine("main.png") + "key Esc\n");
