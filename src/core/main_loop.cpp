@@ -108,10 +108,11 @@ void GoTo(int32_t position) {
   Draw();
 }
 
-void ReloadAt(int index) {
+// direction: where to look on when the entry's file has gone.
+void ReloadAt(int index, int8_t direction) {
   CurrentTrack.file.Close();
   CurrentTrack.index = static_cast<uint8_t>(index);
-  LoadTrack(true);
+  LoadTrack(true, direction);
 }
 
 void ExchangeLists() {
@@ -158,8 +159,8 @@ void ExtendedAction(uint8_t code) {
       DrawTitleBar();
       break;
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
-    case ScanPgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index); break;
-    case ScanPgDn: ReloadAt(index >= 2 ? index - 1 : index); break;
+    case ScanPgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index, +1); break;
+    case ScanPgDn: ReloadAt(index >= 2 ? index - 1 : index, -1); break;
     // F3 (filter display), F10 (rendering) and Alt-P/LIST (list editor) join here with
     // their screens: each ends with MainScreen, ReadBlock at the cursor and a redraw.
     case ScanF3:

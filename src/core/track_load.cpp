@@ -23,9 +23,9 @@ const char* TryEntry(int index) {
 }
 
 // The entry was accepted when it entered the list, but its file may have gone or changed
-// since. Then the next entry that still opens becomes current, so that nothing is ever
-// read from a closed file.
-void OpenCurrentEntry() {
+// since. Then the nearest entry in the direction of the move that still opens becomes
+// current, so that nothing is ever read from a closed file and a step back stays a step back.
+void OpenCurrentEntry(int direction) {
   int count = firstPlaylist.count;
   if (count == 0) FailureExit("Can't recognize or open any file from playlist !!!");
   int index = std::clamp<int>(CurrentTrack.index, 1, count);
@@ -36,7 +36,7 @@ void OpenCurrentEntry() {
   }
   MessageBox(problem);
   for (int step = 1; step < count; ++step) {
-    int candidate = (index - 1 + step) % count + 1;
+    int candidate = ((index - 1 + direction * step) % count + count) % count + 1;
     if (!TryEntry(candidate)) {
       CurrentTrack.index = static_cast<uint8_t>(candidate);
       return;
@@ -68,8 +68,8 @@ uint16_t FrequencyOfRate(uint32_t rate) {
   return static_cast<uint16_t>(std::clamp(rate, MinFrequency, MaxFrequency));
 }
 
-void LoadTrack(bool redraw) {
-  OpenCurrentEntry();
+void LoadTrack(bool redraw, int8_t direction) {
+  OpenCurrentEntry(direction < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
   DesignBands();
   StartAtFirstBlock();
@@ -80,7 +80,7 @@ void LoadTrack(bool redraw) {
 void SwitchTrack(int8_t step) {
   int index = CurrentTrack.index + step;
   CurrentTrack.index = static_cast<uint8_t>(std::clamp<int>(index, 1, std::max<int>(firstPlaylist.count, 1)));
-  OpenCurrentEntry();
+  OpenCurrentEntry(step < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
   // With the panel: ApplyFrequency(); DrawItem(3);
   DesignBands();

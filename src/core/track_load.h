@@ -5,9 +5,10 @@
 #include "wav/wav_header.h"
 
 // Opens the first playlist's entry CurrentTrack.index and shows it from its start. An entry
-// whose file is gone or no longer accepted is reported in a message box and the next entry
-// that opens takes its place; with none left the program ends.
-void LoadTrack(bool redraw);
+// whose file is gone or no longer accepted is reported in a message box and the nearest
+// entry that opens, looking on in the direction of the move (+1 onwards, -1 back, around
+// the list's ends), takes its place; with none left the program ends.
+void LoadTrack(bool redraw, int8_t direction = 1);
 // The track change while playing: index + step, kept within 1..count.
 void SwitchTrack(int8_t step);
 

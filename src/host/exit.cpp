@@ -46,7 +46,7 @@ void LeaveGraphics() {
 }
 
 void CatchStopSignals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, NoteStopSignal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, NoteStopSignal);
 }
 
 void CheckStopSignal() {

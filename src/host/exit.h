@@ -8,7 +8,7 @@ using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 [[noreturn]] void ExitProgram(int status);
 
-// Ctrl-C, SIGTERM and SIGHUP are noted, and CheckStopSignal (called from the program's
+// Ctrl-C, Ctrl-\, SIGTERM and SIGHUP are noted, and CheckStopSignal (called from the program's
 // loops) then ends the program through the exit hooks, so no temporary file or unfinished
 // capture is left, and finally by the signal itself.
 void CatchStopSignals();

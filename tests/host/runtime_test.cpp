@@ -172,9 +172,16 @@ TEST(Script, ParsesActionsOnTheTimeLine) {
   ASSERT_TRUE(ParseScript("wait 5\nwait 7\nkey a\n", actions, error));
   EXPECT_EQ(actions[0].stampUs, 12000u);
 
-  for (const char* bad : {"key NoSuchKey\n", "click 1\n", "wait -5\n", "jump\n", "press 1 2 sideways\n"}) {
+  ASSERT_TRUE(ParseScript("shot  my shots/a b.png \nclick 639 479\nwait 86399980\n", actions, error)) << error;
+  EXPECT_EQ(actions[0].file, "my shots/a b.png") << "the rest of the line is the name";
+
+  // Numbers that no screen or time line holds are errors too, never a wrapped value.
+  for (const char* bad : {"key NoSuchKey\n", "click 1\n", "wait -5\n", "jump\n", "press 1 2 sideways\n",
+                          "wait 9223372036854775807\n", "wait 99999999999999999999\n", "wait 86400001\n",
+                          "wait 1e3\n", "wait 5x\n", "click 640 0\n", "click 0 480\n", "move -1 0\n",
+                          "press 4294967297 1\n", "shot\n", "wait 50000000\nwait 50000000\n"}) {
     EXPECT_FALSE(ParseScript(bad, actions, error)) << bad;
-    EXPECT_NE(error.find("line 1"), std::string::npos);
+    EXPECT_NE(error.find("line "), std::string::npos) << bad;
   }
 }
 
