@@ -43,6 +43,27 @@ TEST(HostPath, TranslatesDosNames) {
   for (const Case& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
 }
 
+// A name missing as written is looked for ignoring case, component by component; the
+// exact name wins, and of several matches the first in byte order.
+TEST(HostPath, FindsNamesThatDifferOnlyInCase) {
+  TempDir dir;
+  fs::create_directories(dir / "Music/Old");
+  WriteText(dir / "Music/Old/song.wav", "a");
+  WriteText(dir / "Music/Old/Song.wav", "b");
+  WriteText(dir / "Music/Old/SONG.WAV", "c");
+  WriteText(dir / "Music/Old/tune.wav", "d");
+  struct Case {
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"\\MUSIC\\OLD\\TUNE.WAV", "/Music/Old/tune.wav"},
+      {"\\music\\old\\Song.wav", "/Music/Old/Song.wav"},  // exact
+      {"\\MUSIC\\OLD\\sOnG.wAv", "/Music/Old/SONG.WAV"},  // "SONG.WAV" < "Song.wav" < "song.wav"
+      {"\\MUSIC\\NEW\\TUNE.WAV", "/Music/NEW/TUNE.WAV"},  // a missing part stays as written
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostPath("C:" + dir.Path() + c.dos), dir.Path() + c.host) << c.dos;
+}
+
 TEST(WildcardMatch, FollowsDosRules) {
   struct Case {
     const char* pattern;
