@@ -186,7 +186,7 @@ TEST_F(ForeignFiles, AVanishedEntryGivesWayInTheDirectionOfTheMove) {
                                "key PgUp\nkey Space\nshot on.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(ShowsTrack("third.png", "3/3"));
-  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "box.png"), (640 - 8 * 23) / 2, 240, 2, true, "File not recognized !!!", 8));
+  EXPECT_TRUE(ShotShowsMessageBox(LoadShot(dir / "box.png"), "File not recognized !!!"));
   EXPECT_TRUE(ShowsTrack("back.png", "1/3")) << "a step back stays a step back";
   EXPECT_TRUE(ShowsTrack("on.png", "3/3"));
 }

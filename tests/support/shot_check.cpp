@@ -50,3 +50,12 @@ int CountColour(const Shot& shot, int left, int top, int right, int bottom, int 
   }
   return count;
 }
+
+bool ShotShowsMessageBox(const Shot& shot, const std::string& text) {
+  if (!shot.loaded) return false;
+  int n = std::max<int>(static_cast<int>(text.size()), 13);
+  int x0 = (640 - 8 * n) / 2 - 10, x1 = x0 + 8 * n + 20;
+  return shot.At(x0, 235) == 15 && shot.At(x1, 235) == 14 && shot.At(x1 + 1, 235) == 0 &&
+         ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, 2, true, text, 8) &&
+         ShotShowsText(shot, 268, 260, 2, true, "Press Any Key", 8);
+}

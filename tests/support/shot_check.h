@@ -19,3 +19,6 @@ bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, cons
                    int background = 0);
 // How many pixels of the colour lie in the rectangle (inclusive).
 int CountColour(const Shot& shot, int left, int top, int right, int bottom, int colour);
+// True when the shot shows the red message box of kora around text: as wide as the text
+// asks (at least "Press Any Key"), the text and "Press Any Key" in white.
+bool ShotShowsMessageBox(const Shot& shot, const std::string& text);

@@ -1,0 +1,325 @@
+// kora against hostile files, run as a user would run it (as nobody when we are root, so
+// that permissions bind): WAV headers with every odd field, files too short, names that are
+// directories, FIFOs or devices, garbage and endless lines as lists and as kora.gf1,
+// unreadable files and a full disk. Each gets the message or fallback meant for it, the
+// exit status a user can rely on, and no file that was there before is changed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "support/kora_session.h"
+#include "support/shot_check.h"
+#include "support/wav_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a run may leave behind: each name with its kind and contents.
+using DirState = std::map<std::string, std::string>;
+
+DirState StateOf(const std::string& dir) {
+  DirState state;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+    std::string name = fs::relative(it->path(), dir).string();
+    fs::file_status status = it->symlink_status();
+    std::string& what = state[name];
+    if (fs::is_symlink(status)) {
+      what = "link to " + fs::read_symlink(it->path()).string();
+    } else if (fs::is_directory(status)) {
+      what = "directory";
+    } else if (fs::is_regular_file(status)) {
+      std::vector<uint8_t> bytes = ReadFileBytes(it->path().string());
+      what = "file " + std::to_string(static_cast<int>(status.permissions())) + ": " +
+             std::string(bytes.begin(), bytes.end());
+    } else {
+      what = "special " + std::to_string(static_cast<int>(status.type()));
+    }
+  }
+  return state;
+}
+
+// Bytes that are no text and no WAV file, the same every run.
+std::vector<uint8_t> Garbage(size_t size) {
+  std::vector<uint8_t> bytes(size);
+  uint32_t x = 12345;
+  for (uint8_t& b : bytes) {
+    x = x * 1103515245 + 12345;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> Header(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t dataSize, size_t dataBytes = 1764) {
+  return WavBytes(WavSpec {rate, channels, bits, dataSize}, std::vector<uint8_t>(dataBytes, 0x10));
+}
+
+enum class Outcome { Accepted, NotRecognized, ReadError, CannotOpen };
+
+class HostileFiles : public ::testing::Test, public KoraSession {
+ protected:
+  void SetUp() override {
+    chmod(dir.Path().c_str(), 0777);  // the user writes kora.gf1 and the screenshots
+    WriteFileBytes(dir / "song.wav", Header(44100, 2, 16, 1764 * 3, 1764 * 3));
+    ASSERT_EQ(Run({"song.wav"}, "key Esc\n").status, 0);  // kora.gf1, as the first start leaves it
+  }
+
+  // Runs kora as a user, headless, on the script.
+  ProgramRun Run(const std::vector<std::string>& args, const std::string& script, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    WriteText(dir / "session.script", script);
+    std::vector<std::string> all = {"--video=none", "--clock=virtual", "--audio=none", "--script=session.script"};
+    all.insert(all.end(), args.begin(), args.end());
+    RunOptions options;
+    options.asNobody = true;
+    options.fileSizeLimit = fileSizeLimit;
+    options.timeoutSeconds = 60;
+    return RunAsIs(all, options);
+  }
+
+  // The state of the directory apart from what a run writes on purpose.
+  DirState Before(const std::vector<std::string>& mayChange = {}) {
+    DirState state = StateOf(dir.Path());
+    for (const std::string& name : mayChange) state.erase(name);
+    for (auto it = state.begin(); it != state.end();) {
+      bool ours = it->first == "session.script" || it->first.ends_with(".png");
+      it = ours ? state.erase(it) : std::next(it);
+    }
+    return state;
+  }
+
+  void ExpectUnchanged(const DirState& before, const std::vector<std::string>& mayChange = {}) {
+    DirState after = Before(mayChange);
+    for (const auto& [name, what] : before) {
+      auto found = after.find(name);
+      if (found == after.end()) {
+        ADD_FAILURE() << name << " is gone";
+      } else {
+        EXPECT_TRUE(found->second == what) << name << " changed";
+      }
+    }
+    for (const auto& [name, what] : after) {
+      EXPECT_TRUE(before.count(name) || name == "kora.gf1") << "new file " << name;
+      EXPECT_NE(fs::path(name).filename().string()[0], '.') << "left-over temporary " << name;
+    }
+  }
+
+  bool ShowsTrack(const std::string& shot, const std::string& index) {
+    return ShotShowsText(LoadShot(dir / shot), 560, 124, 2, true, index);
+  }
+};
+
+// One name of the table, made in the session directory.
+struct HostileFile {
+  const char* what;
+  std::function<void(const std::string& path)> make;
+  Outcome outcome;
+};
+
+std::vector<HostileFile> WavFiles() {
+  auto bytes = [](std::vector<uint8_t> b) { return [b](const std::string& path) { WriteFileBytes(path, b); }; };
+  std::vector<uint8_t> short43 = Header(44100, 2, 16, 0, 0);
+  short43.pop_back();
+  return {
+      {"rate 0", bytes(Header(0, 2, 16, 1764)), Outcome::NotRecognized},
+      {"rate 1", bytes(Header(1, 2, 16, 1764)), Outcome::NotRecognized},
+      {"rate 7", bytes(Header(7, 1, 8, 1764)), Outcome::NotRecognized},
+      {"rate 65536", bytes(Header(65536, 2, 16, 1764)), Outcome::Accepted},
+      {"rate 96000", bytes(Header(96000, 1, 16, 1764)), Outcome::Accepted},
+      {"rate 4294967295", bytes(Header(4294967295u, 2, 8, 1764)), Outcome::Accepted},
+      {"bits 0", bytes(Header(44100, 2, 0, 1764)), Outcome::NotRecognized},
+      {"bits 24", bytes(Header(44100, 2, 24, 1764)), Outcome::NotRecognized},
+      {"channels 0", bytes(Header(44100, 0, 16, 1764)), Outcome::NotRecognized},
+      {"channels 3", bytes(Header(44100, 3, 16, 1764)), Outcome::NotRecognized},
+      {"data size 0", bytes(Header(44100, 2, 16, 0)), Outcome::Accepted},
+      {"data size 0xFFFFFFFF", bytes(Header(44100, 2, 16, 0xFFFFFFFF)), Outcome::Accepted},
+      {"0 bytes", bytes({}), Outcome::ReadError},
+      {"43 bytes", bytes(short43), Outcome::ReadError},
+      {"44 bytes", bytes(Header(44100, 2, 16, 0, 0)), Outcome::Accepted},
+      {"binary garbage", bytes(Garbage(5000)), Outcome::NotRecognized},
+      {"a directory", [](const std::string& path) { fs::create_directory(path); }, Outcome::CannotOpen},
+      {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0666); }, Outcome::CannotOpen},
+      {"/dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, Outcome::CannotOpen},
+      {"unreadable",
+       [](const std::string& path) {
+         WriteFileBytes(path, Header(44100, 2, 16, 1764));
+         chmod(path.c_str(), 0);
+       },
+       Outcome::CannotOpen},
+  };
+}
+
+}  // namespace
+
+// Each hostile file as the one WAV file of the command line, and as an entry of a list
+// beside a good one.
+TEST_F(HostileFiles, AsTheWavFile) {
+  const std::vector<HostileFile> files = WavFiles();
+  for (size_t i = 0; i < files.size(); ++i) {
+    const HostileFile& file = files[i];
+    SCOPED_TRACE(file.what);
+    std::string name = "t" + std::to_string(i) + ".wav";
+    file.make(dir / name);
+    WriteText(dir / "two.lst", name + "  Hostile\r\nsong.wav  Good\r\n");
+    DirState before = Before();
+
+    ProgramRun run = Run({name}, "wait 50\nshot box.png\nkey End\nkey Up\nkey Space\nkey Esc\n");
+    EXPECT_FALSE(run.timedOut);
+    switch (file.outcome) {
+      case Outcome::Accepted:
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(ShowsTrack("box.png", "1/1"));
+        break;
+      case Outcome::NotRecognized:
+      case Outcome::ReadError:
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, "\a");
+        EXPECT_TRUE(ShotShowsMessageBox(LoadShot(dir / "box.png"), file.outcome == Outcome::ReadError
+                                                                      ? "File read error !!!"
+                                                                      : "File not recognized !!!"));
+        break;
+      case Outcome::CannotOpen:
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, "Can't open file !!!\n");
+        break;
+    }
+    run = Run({"@two.lst"}, "key End\nshot list.png\nkey PgUp\nkey End\nshot end.png\nkey Esc\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    bool accepted = file.outcome == Outcome::Accepted;
+    EXPECT_TRUE(ShowsTrack("list.png", accepted ? "1/2" : "1/1"));
+    EXPECT_TRUE(ShowsTrack("end.png", accepted ? "2/2" : "1/1"));
+    ExpectUnchanged(before);
+  }
+}
+
+TEST_F(HostileFiles, DevZeroByItsOwnName) {
+  ProgramRun run = Run({"/dev/zero"}, "key Esc\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "Can't open file !!!\n");
+}
+
+// Lists that cannot be read end the start with their text; the companion list in the same
+// state simply stays empty, and F7 then does nothing.
+TEST_F(HostileFiles, AsTheLists) {
+  std::string longLines = "song.wav  " + std::string(100000, 'x') + "\r\n" + std::string(100000, 'y') +
+                          "\r\nsong.wav\r\n";
+  struct ListCase {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    std::string out;  // starting with it as the first list
+    int tracks;       // its tracks as a list that opens
+  };
+  const std::vector<ListCase> cases = {
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }, "Can't open list file !!!\n", 0},
+      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0666); }, "Can't open list file !!!\n", 0},
+      {"/dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "Can't open list file !!!\n", 0},
+      {"unreadable",
+       [](const std::string& p) {
+         WriteText(p, "song.wav\r\n");
+         chmod(p.c_str(), 0);
+       },
+       "Can't open list file !!!\n", 0},
+      {"binary garbage", [](const std::string& p) { WriteFileBytes(p, Garbage(5000)); },
+       "Can't recognize or open any file from playlist !!!\n", 0},
+      {"lines of 100000 characters", [&](const std::string& p) { WriteText(p, longLines); }, "", 2},
+  };
+  WriteText(dir / "good.lst", "song.wav  First\r\n");
+  WriteText(dir / "reserve.lst", "song.wav  Reserve one\r\nsong.wav  Reserve two\r\n");
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"bad.lst", "good.sec"}) c.make(dir / name);
+    DirState before = Before();
+    ProgramRun run = Run({"@bad.lst"}, "shot list.png\nkey End\nkey Esc\n");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.status, c.out.empty() ? 0 : 1) << run.err;
+    if (c.tracks > 0) {
+      EXPECT_TRUE(ShowsTrack("list.png", "1/2"));
+    }
+
+    run = Run({"@good.lst"}, "shot first.png\nkey F7\nshot second.png\nkey Esc\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(ShowsTrack("first.png", "1/1"));
+    EXPECT_TRUE(ShowsTrack("second.png", c.tracks > 0 ? "1/2" : "1/1")) << "the second list after F7";
+    ExpectUnchanged(before);
+    for (const char* name : {"bad.lst", "good.sec"}) {
+      chmod((dir / name).c_str(), 0644);
+      fs::remove_all(dir / name);
+    }
+  }
+}
+
+// kora.gf1 that cannot be read leaves the defaults and is never touched; one that reads as
+// garbage or with endless lines gives what its lines hold, and F2 writes it anew.
+TEST_F(HostileFiles, AsTheConfiguration) {
+  struct ConfigCase {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    std::vector<std::string> holds;  // lines of the file F2 writes anew; none: F2 writes nothing
+  };
+  const std::vector<ConfigCase> cases = {
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }, {}},
+      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0666); }, {}},
+      {"/dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, {}},
+      {"unreadable",
+       [](const std::string& p) {
+         WriteText(p, "LV=5\r\n");
+         chmod(p.c_str(), 0);
+       },
+       {}},
+      {"binary garbage", [](const std::string& p) { WriteFileBytes(p, Garbage(5000)); },
+       {"\r\nLV=400   ; Left", "\r\nRV=400   ; Right"}},
+      {"lines of 100000 characters",
+       [](const std::string& p) {
+         WriteText(p, "LV=5 " + std::string(100000, '7') + "\r\n" + std::string(100000, 'R') + "\r\nRV=7\r\n");
+       },
+       {"\r\nLV=5     ; Left", "\r\nRV=7     ; Right"}},
+  };
+  fs::remove(dir / "kora.gf1");
+  for (const ConfigCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(dir / "kora.gf1");
+    bool saved = !c.holds.empty();
+    if (saved) chmod((dir / "kora.gf1").c_str(), 0666);  // the user's own to write
+    std::vector<std::string> written = saved ? std::vector<std::string> {"kora.gf1"} : std::vector<std::string> {};
+    DirState before = Before(written);
+    ProgramRun run = Run({"song.wav"}, "shot main.png\nkey F2\nkey Esc\n");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(ShowsTrack("main.png", "1/1"));
+    std::string text = saved ? ReadText(dir / "kora.gf1") : std::string();
+    if (saved) {
+      EXPECT_EQ(text.rfind(";If you changed", 0), 0u);
+    }
+    for (const std::string& line : c.holds) EXPECT_NE(text.find(line), std::string::npos) << line;
+    ExpectUnchanged(before, written);
+    chmod((dir / "kora.gf1").c_str(), 0644);
+    fs::remove_all(dir / "kora.gf1");
+  }
+}
+
+// A full disk under kora.gf1, at start-up and with F2: the run time's write error, and the
+// old file (or none) stays, with no temporary beside it.
+TEST_F(HostileFiles, FullDiskUnderTheConfiguration) {
+  for (bool present : {false, true}) {
+    SCOPED_TRACE(present ? "F2 over an old kora.gf1" : "a fresh kora.gf1 at start-up");
+    fs::remove(dir / "kora.gf1");
+    if (present) {
+      WriteText(dir / "kora.gf1", "LV=5\r\n");
+      chmod((dir / "kora.gf1").c_str(), 0666);
+    }
+    DirState before = Before();
+    ProgramRun run = Run({"song.wav"}, "key F2\nkey Esc\n", 1000);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Runtime error 027: File too large\n");
+    EXPECT_EQ(fs::exists(dir / "kora.gf1"), present);
+    ExpectUnchanged(before);
+  }
+}
