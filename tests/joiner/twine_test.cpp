@@ -415,6 +415,67 @@ TEST_F(TwineTest, PipesAsInputsAreRefused) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav", "fifo.wav"}));
 }
 
+// Hostile inputs, as a user meets them (as nobody when we are root): names that are no
+// files or cannot be read are refused, a first input without a whole header is the run
+// time's stop, anything else is joined byte for byte; no file that was there changes.
+TEST_F(TwineTest, HostileInputs) {
+  std::vector<uint8_t> good = MakeWav(3000, 44100, 2, 16, 29), garbage(5000);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+  std::vector<uint8_t> short43(good.begin(), good.begin() + 43);
+  chmod(dir.Path().c_str(), 0777);
+  WriteFileBytes(dir / "good.wav", good);
+  WriteFileBytes(dir / "garbage.wav", garbage);
+  WriteFileBytes(dir / "empty.wav", {});
+  WriteFileBytes(dir / "short43.wav", short43);
+  WriteFileBytes(dir / "locked.wav", good);
+  chmod((dir / "locked.wav").c_str(), 0);
+  fs::create_directory(dir / "dir.wav");
+  ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0666), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.wav");
+  const std::vector<std::string> before = dir.Names();
+  enum Outcome { Join, OpenError, RuntimeStop };
+  struct Case {
+    const char* first;
+    const char* second;
+    Outcome outcome;
+    std::vector<uint8_t> firstBytes, secondBytes;  // for a join
+  };
+  const Case cases[] = {
+      {"dir.wav", "good.wav", OpenError, {}, {}},       {"fifo.wav", "good.wav", OpenError, {}, {}},
+      {"zero.wav", "good.wav", OpenError, {}, {}},      {"locked.wav", "good.wav", OpenError, {}, {}},
+      {"empty.wav", "good.wav", RuntimeStop, {}, {}},   {"short43.wav", "good.wav", RuntimeStop, {}, {}},
+      {"good.wav", "dir.wav", OpenError, {}, {}},       {"good.wav", "fifo.wav", OpenError, {}, {}},
+      {"good.wav", "zero.wav", OpenError, {}, {}},      {"good.wav", "locked.wav", OpenError, {}, {}},
+      {"good.wav", "empty.wav", Join, good, {}},      {"good.wav", "short43.wav", Join, good, short43},
+      {"garbage.wav", "garbage.wav", Join, garbage, garbage},
+  };
+  RunOptions options;
+  options.asNobody = true;
+  options.timeoutSeconds = 30;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.first) + " + " + k.second);
+    TwineRun run = RunProgram(TwinePath(), {dir / k.first, dir / k.second, dir / "out.wav"}, capture.Path(), options);
+    EXPECT_FALSE(run.timedOut);
+    if (k.outcome == Join) {
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      EXPECT_EQ(ReadFileBytes(dir / "out.wav"), Joined(k.firstBytes, k.secondBytes));
+      fs::remove(dir / "out.wav");
+    } else {
+      EXPECT_EQ(run.status, 1);
+      if (k.outcome == OpenError) {
+        EXPECT_EQ(run.out, ErrorText("Open source file error !!!"));
+      } else {
+        EXPECT_EQ(run.err.rfind("Runtime error ", 0), 0u) << run.err;
+      }
+    }
+    EXPECT_EQ(dir.Names(), before);
+  }
+  chmod((dir / "locked.wav").c_str(), 0644);
+  EXPECT_EQ(ReadFileBytes(dir / "locked.wav"), good);
+  EXPECT_EQ(ReadFileBytes(dir / "good.wav"), good);
+  EXPECT_EQ(ReadFileBytes(dir / "garbage.wav"), garbage);
+}
+
 // Too little memory is the run time's stop, never an abort.
 TEST_F(TwineTest, LowMemoryAtAnyLimit) {
 #if defined(__SANITIZE_ADDRESS__)
