@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, then builds and runs every test twice: a
-# normal build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then runs
-# each fuzz target for a few seconds (scripts/fuzz.sh runs them for as long as asked).
+# Installs what the build and the tests need, checks that includes run down the layers, then
+# builds and runs every test twice: a normal build, and one under AddressSanitizer and
+# UndefinedBehaviorSanitizer; then runs each fuzz target for a few seconds (scripts/fuzz.sh
+# runs them for as long as asked).
 set -euo pipefail
 top="$(cd "$(dirname "$0")" && pwd)"
 source "$top/scripts/packages.sh"
 EnsurePackages "${BuildPackages[@]}" "${TestPackages[@]}"
 jobs="$(nproc)"
+
+echo "== layers"
+"$top/scripts/check_layers.sh"
 
 echo "== normal build"
 cmake -S "$top" -B "$top/build" -DKORA_TESTS=ON -DKORA_BENCH=ON >/dev/null

@@ -2,7 +2,6 @@
 #include <memory>
 #include <string>
 
-#include "card/capture.h"
 #include "card/card.h"
 #include "card/gf1_card.h"
 #include "host/audio.h"
@@ -15,7 +14,7 @@ namespace {
 constexpr int DeviceBufferFrames = 1024;
 
 std::unique_ptr<Gf1Card> card;
-WavCapture capture;
+FrameSink* capture = nullptr;
 bool deviceOpen = false;
 bool started = false;
 
@@ -39,15 +38,15 @@ void StartSoundOut() {
 
 }  // namespace
 
-void CardStartup() {
+void CardStartup(FrameSink* captureSink) {
   if (started) return;
   started = true;
-  bool capturing = !hostOptions.capture.empty() && capture.Open(hostOptions.capture);
+  capture = captureSink;
   AddExitHook(CardShutdown);
   // Without a card the capture stays empty: nothing produces frames.
   if (!hostOptions.cardPresent) return;
   card = std::make_unique<Gf1Card>(static_cast<uint16_t>(hostOptions.cardBase));
-  if (capturing) card->AddSink(&capture);
+  if (capture) card->AddSink(capture);
   AttachPortDevice(card.get());
   StartSoundOut();
 }
@@ -61,5 +60,6 @@ void CardShutdown() {
     card->RenderToPresent();
     AttachPortDevice(nullptr);
   }
-  capture.Finish();
+  if (capture) capture->Finish();
+  capture = nullptr;
 }

@@ -24,6 +24,8 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual void TakeFrames(const int16_t* frames, int count) = 0;
+  // The card produces no more frames: a sink that writes a file completes it.
+  virtual void Finish() {}
 };
 
 class Gf1Card : public PortDevice {

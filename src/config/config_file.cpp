@@ -1,14 +1,17 @@
 #include "config/config_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "config/settings.h"
+#include "config/settings_table.h"
 #include "config/text_lines.h"
-#include "core/program_directory.h"
 #include "host/files.h"
+#include "host/program_directory.h"
 
 namespace {
 
@@ -16,51 +19,6 @@ constexpr const char* ConfigFileName = "kora.gf1";
 constexpr size_t ScalarColumn = 9;  // comments of value lines start here
 constexpr const char* Separator = ";---------------------------------------------------------";
 constexpr const char* Indent = "         ";
-
-// --- scalar keys ---------------------------------------------------------------------
-
-struct ScalarKey {
-  const char* key;
-  uint32_t min, max, fallback;
-  uint16_t SettingsRecord::*wide;   // one of the two is set
-  uint8_t SettingsRecord::*narrow;
-  const char* comment;
-};
-
-const ScalarKey ScalarKeys[] = {
-    {"FR", 8000, 64000, 44100, &SettingsRecord::FR, nullptr, "; Frequency (8000..64000) [Hz]"},
-    {"LV", 0, 511, 400, &SettingsRecord::LV, nullptr, "; Left channel volume (0..511)"},
-    {"RV", 0, 511, 400, &SettingsRecord::RV, nullptr, "; Right channel volume (0..511)"},
-    {"LP", 0, 1, 0, nullptr, &SettingsRecord::LP, "; Left channel phase (0 - normal, 1 - invert)"},
-    {"RP", 0, 1, 0, nullptr, &SettingsRecord::RP, "; Right channel phase (0 - normal, 1 - invert)"},
-    {"KA", 0, 1, 0, nullptr, &SettingsRecord::KA, "; Karaoke (0 - off, 1 - on)"},
-    {"EC", 0, 1, 0, nullptr, &SettingsRecord::EC, "; Digital echo (0 - off, 1 - on)"},
-    {"DL", 0, 100, 100, &SettingsRecord::DL, nullptr, "; Digital left channel volume (0..100) [%]"},
-    {"DR", 0, 100, 100, &SettingsRecord::DR, nullptr, "; Digital right channel volume (0..100) [%]"},
-    // VU defaults to 1, but a value out of range switches it off.
-    {"VU", 0, 1, 0, nullptr, &SettingsRecord::VU,
-     "; VU-meter (0 - off, 1 - on) - if Idx = 0 while playing turn it off"},
-    {"VI", 0, 200, 40, nullptr, &SettingsRecord::VI,
-     "; VU-meter stability (0..200) - too big value may slow your PC "},
-    {"EQ", 0, 1, 0, nullptr, &SettingsRecord::EQ, "; Digital equaliser (0 - off, 1 - on)"},
-    {"FC", 0, 1, 0, nullptr, &SettingsRecord::FC, "; Digital flanger (0 - off, 1 - on)"},
-    {"F1", 0, 1000, 100, &SettingsRecord::F1, nullptr, "; Flanger delay (0..1000) [ms/10]"},
-    {"F2", 0, 200, 10, &SettingsRecord::F2, nullptr, "; Flanger range (0..200) [ms/10]"},
-    {"F3", 5, 100, 10, &SettingsRecord::F3, nullptr, "; Flanger frequency (5..100) [Hz/10]"},
-    {"F4", 0, 1, 1, nullptr, &SettingsRecord::F4, "; Flanger mix (0 - off, 1 - on)"},
-};
-
-uint32_t GetScalar(const ScalarKey& k) {
-  return k.wide ? Settings.*k.wide : Settings.*k.narrow;
-}
-
-void SetScalar(const ScalarKey& k, uint32_t value) {
-  if (k.wide) {
-    Settings.*k.wide = static_cast<uint16_t>(value);
-  } else {
-    Settings.*k.narrow = static_cast<uint8_t>(value);
-  }
-}
 
 // --- numbers -------------------------------------------------------------------------
 
@@ -142,33 +100,29 @@ void ParseGroupValue(std::string_view text, const std::vector<FieldRange>& range
   }
 }
 
-void ReadBandLine(int band, std::string_view text) {
-  std::vector<int64_t> f = {12000, 20, 12, 0};  // freq, qt, k0, type
-  ParseGroupValue(text, {{20, 20000}, {8, 500}, {-40, 20}, {0, 4}}, f);
-  Settings.Q[band] = EqBand {static_cast<uint16_t>(f[0]), static_cast<uint16_t>(f[1]),
-                             static_cast<uint16_t>(f[2] + K0Offset), static_cast<uint8_t>(f[3])};
+// A Q, E or V line: its rows in the line's order, from first to last.
+void ReadGroupLine(std::span<const SettingRow> rows, std::string_view text) {
+  std::vector<FieldRange> ranges;
+  std::vector<int64_t> fields;
+  for (const SettingRow& row : rows) {
+    ranges.push_back({LowestValue(row.range) + row.shownOffset, HighestValue(row.range) + row.shownOffset});
+    fields.push_back(row.fallback + row.shownOffset);
+  }
+  ParseGroupValue(text, ranges, fields);
+  for (size_t f = 0; f < rows.size(); ++f) {
+    SetSettingValue(rows[f], static_cast<uint16_t>(fields[f] - rows[f].shownOffset));
+  }
 }
 
-void ReadTapLine(int tap, std::string_view text) {
-  std::vector<int64_t> f = {100, 0};  // vol, del
-  ParseGroupValue(text, {{0, 100}, {0, (DelayBufferCount - 1) * DelayBufferMs}}, f);
-  Settings.E[tap] = EchoTap {static_cast<uint16_t>(f[1]), static_cast<uint16_t>(f[0])};
+// The rows of the line with this key: one for a scalar, the group's fields for Q, E and V.
+std::span<const SettingRow> RowsOfKey(std::string_view key) {
+  std::span<const SettingRow> rows = SettingRows();
+  auto first = std::find_if(rows.begin(), rows.end(), [&](const SettingRow& r) { return key == r.key; });
+  auto last = std::find_if(first, rows.end(), [&](const SettingRow& r) { return key != r.key; });
+  return {first, last};
 }
 
-void ReadVoiceLine(int voice, std::string_view text) {
-  std::vector<int64_t> f = {100, voice < 7 ? 0 : 15, 0};  // vol, bal, del
-  ParseGroupValue(text, {{0, 100}, {0, 15}, {0, 400}}, f);
-  Settings.V[voice] = VoiceSetting {static_cast<uint16_t>(f[0]), static_cast<uint16_t>(f[1]),
-                                    static_cast<uint16_t>(f[2])};
-}
-
-char VoiceKeyChar(int voice) { return static_cast<char>(voice < 10 ? '0' + voice : 'A' + voice - 10); }
-
-int VoiceFromKeyChar(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'D') return c - 'A' + 10;
-  return -1;
-}
+bool IsScalar(const SettingRow& row) { return *row.field == '\0'; }
 
 }  // namespace
 
@@ -177,21 +131,15 @@ void ReadConfigLine(std::string_view line) {
   std::string_view key = line.substr(0, 2);
   // The third character is taken as the "=" whatever it is.
   std::string_view value = line.size() > 3 ? line.substr(3) : std::string_view();
-  for (const ScalarKey& k : ScalarKeys) {
-    if (key != k.key) continue;
-    std::optional<uint64_t> number = LeadingDigits(value);
-    uint64_t n = number.value_or(0);
-    SetScalar(k, n >= k.min && n <= k.max ? static_cast<uint32_t>(n) : k.fallback);
-    return;
-  }
-  char group = key[0];
-  char index = key[1];
-  if (group == 'Q' && index >= '1' && index <= '6') {
-    ReadBandLine(index - '0', value);
-  } else if (group == 'E' && index >= '1' && index <= '6') {
-    ReadTapLine(index - '0', value);
-  } else if (group == 'V' && VoiceFromKeyChar(index) >= 0) {
-    ReadVoiceLine(VoiceFromKeyChar(index), value);
+  std::span<const SettingRow> rows = RowsOfKey(key);
+  if (rows.empty()) return;
+  if (IsScalar(rows[0])) {
+    const SettingRow& row = rows[0];
+    uint64_t n = LeadingDigits(value).value_or(0);
+    bool inRange = n >= LowestValue(row.range) && n <= HighestValue(row.range);
+    SetSettingValue(row, inRange ? static_cast<uint16_t>(n) : row.fallback);
+  } else {
+    ReadGroupLine(rows, value);
   }
 }
 
@@ -212,13 +160,28 @@ void AddLine(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-void AddScalar(std::string& out, const char* key) {
-  for (const ScalarKey& k : ScalarKeys) {
-    if (std::string_view(key) != k.key) continue;
-    std::string line = std::string(k.key) + "=" + std::to_string(GetScalar(k));
-    if (line.size() < ScalarColumn) line.resize(ScalarColumn, ' ');
-    AddLine(out, line + k.comment);
+void AddScalar(std::string& out, const SettingRow& row) {
+  std::string line = std::string(row.key) + "=" + std::to_string(SettingValue(row));
+  if (line.size() < ScalarColumn) line.resize(ScalarColumn, ' ');
+  AddLine(out, line + row.comment);
+}
+
+// Every line of a group: the key, "=", then the fields separated by ",".
+void AddGroupLines(std::string& out, char group) {
+  std::string line;
+  std::string_view key;
+  for (const SettingRow& row : SettingRows()) {
+    if (row.key[0] != group || IsScalar(row)) continue;
+    if (key != row.key) {
+      if (!line.empty()) AddLine(out, line);
+      key = row.key;
+      line = std::string(key) + "=";
+    } else {
+      line += ",";
+    }
+    line += std::to_string(int {SettingValue(row)} + row.shownOffset);
   }
+  if (!line.empty()) AddLine(out, line);
 }
 
 void AddComment(std::string& out, std::string_view text) { AddLine(out, std::string(Indent) + std::string(text)); }
@@ -230,13 +193,14 @@ std::string ConfigText() {
   AddLine(out, ";If you changed this values and forgot original just delete this file");
   AddLine(out, ";NOTE !!! If your PC is too slow Idx=0 while playing");
   AddLine(out, ";         Try change VU, VI or FR values");
-  AddScalar(out, "FR");
-  AddComment(out, "; Most computers are too slow for playing faster than 48000 Hz");
-  AddScalar(out, "LV");
-  AddScalar(out, "RV");
-  AddComment(out, "; Volume is in linear scale");
-  for (const char* key : {"LP", "RP", "KA", "EC", "DL", "DR", "VU", "VI", "EQ", "FC", "F1", "F2", "F3", "F4"}) {
-    AddScalar(out, key);
+  for (const SettingRow& row : SettingRows()) {
+    if (!IsScalar(row)) continue;
+    AddScalar(out, row);
+    if (row.key == std::string_view("FR")) {
+      AddComment(out, "; Most computers are too slow for playing faster than 48000 Hz");
+    } else if (row.key == std::string_view("RV")) {
+      AddComment(out, "; Volume is in linear scale");
+    }
   }
   AddLine(out, Separator);
   AddComment(out, "; Equaliser Q1..Q3 for left channel, Q4..Q6 for right channel");
@@ -245,20 +209,13 @@ std::string ConfigText() {
   AddComment(out, ";    qt   : equaliser quality [q/10]");
   AddComment(out, ";    k0   : equaliser amplification");
   AddComment(out, ";    type : equaliser type");
-  for (int b = 1; b <= EqBandCount; ++b) {
-    const EqBand& q = Settings.Q[b];
-    AddLine(out, "Q" + std::to_string(b) + "=" + std::to_string(q.freq) + "," + std::to_string(q.qt) + "," +
-                     std::to_string(int {q.k0} - K0Offset) + "," + std::to_string(q.type));
-  }
+  AddGroupLines(out, 'Q');
   AddLine(out, Separator);
   AddComment(out, "; Echo E1..E3 for left channel, E4..E6 for right channel");
   AddComment(out, "; Echo parameters : Ex=vol,del");
   AddComment(out, ";    vol : echo volume in percent");
   AddComment(out, ";    del : echo delay (0..????" ") [ms]");
-  for (int t = 1; t <= EchoTapCount; ++t) {
-    const EchoTap& e = Settings.E[t];
-    AddLine(out, "E" + std::to_string(t) + "=" + std::to_string(e.vol) + "," + std::to_string(e.del));
-  }
+  AddGroupLines(out, 'E');
   AddLine(out, Separator);
   AddComment(out, "; Voices V0..V6 playing left channel, V7..VD right channel");
   AddComment(out, "; Voice parameters : Vx=vol,bal,del");
@@ -266,11 +223,7 @@ std::string ConfigText() {
   AddComment(out, ";    bal : voice balance (0 - left, 15 - right)");
   AddComment(out, ";    del : voice delay (0..400) [ms]");
   AddComment(out, "; WARNING !!! Voice 0 must have delay = 0");
-  for (int v = 0; v < VoiceCount; ++v) {
-    const VoiceSetting& s = Settings.V[v];
-    AddLine(out, std::string("V") + VoiceKeyChar(v) + "=" + std::to_string(s.vol) + "," + std::to_string(s.bal) +
-                     "," + std::to_string(s.del));
-  }
+  AddGroupLines(out, 'V');
   return out;
 }
 
@@ -284,7 +237,6 @@ std::string ConfigFilePath() {
 
 void LoadConfigFile(std::string_view path) {
   SetDefaultSettings();
-  // Flanger table: BuildFlangerTable() on the defaults belongs here once the flanger exists.
   std::vector<std::string> lines;
   if (ReadTextLines(path, lines)) {
     for (const std::string& line : lines) ReadConfigLine(line);
@@ -292,7 +244,6 @@ void LoadConfigFile(std::string_view path) {
     SaveConfigFile(path);
   }
   ApplyBandRule();
-  // Flanger table: BuildFlangerTable() on the loaded values belongs here once the flanger exists.
 }
 
 void SaveConfigFile(std::string_view path) {

@@ -1,15 +1,16 @@
 #include "core/command_line.h"
 
 #include "core/main_loop.h"
-#include "core/message_box.h"
 #include "core/startup.h"
-#include "core/track_load.h"
-#include "core/track_time.h"
-#include "core/upper_case.h"
 #include "host/files.h"
+#include "host/keys.h"
 #include "host/runtime.h"
+#include "host/upper_case.h"
 #include "playlist/playlist.h"
+#include "ui/message_box.h"
 #include "ui/toolkit.h"
+#include "ui/track_load.h"
+#include "wav/track_time.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -26,7 +27,7 @@ void LoadSingleFile(const std::string& name) {
   if (const char* problem = HeaderProblemText(CheckWavHeader(file))) {
     MessageBox(problem);
     CloseGraphicsMode();
-    ExitProgram(1);
+    ExitProgram(ExitAfterError);
   }
   track.time = ComputeTrackTime();
   firstPlaylist.count = 1;
@@ -39,7 +40,7 @@ void LoadListFiles(const std::string& argument) {
   }
   SecondListFileName = CompanionListName(ListFileName);
   if (!LoadPlaylist(ListFileName, firstPlaylist)) FailureExit("Can't open list file !!!");
-  if (firstPlaylist.count == 0) FailureExit("Can't recognize or open any file from playlist !!!");
+  if (firstPlaylist.count == 0) FailureExit(NoPlayableTrackText);
   LoadPlaylist(SecondListFileName, secondPlaylist);  // a missing second list just stays empty
 }
 
@@ -49,7 +50,7 @@ void LoadCommandLine(const std::vector<std::string>& args) {
   ListFileName.clear();
   SecondListFileName.clear();
   secondPlaylist.count = 0;
-  PendingKey = PendingKeyRecord {true, 1};
+  PendingKey = PendingKeyRecord {true, StartKey};
   if (args[0].empty() || args[0][0] != '@') {
     LoadSingleFile(args[0]);
   } else {
@@ -57,6 +58,6 @@ void LoadCommandLine(const std::vector<std::string>& args) {
   }
   if (args.size() == 2) {
     if (UpperCaseText(args[1]) != "/PG") ShowUsage();
-    PendingKey.code = 13;
+    PendingKey.code = Key::Enter;
   }
 }

@@ -4,6 +4,8 @@
 
 #include "core/main_loop.h"
 #include "host/input.h"
+#include "host/keys.h"
+#include "ui/colours.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
 
@@ -32,14 +34,14 @@ constexpr const char* KeyLines[] = {
 
 constexpr int TextX = 124;
 
-void Line(int y, const std::string& text) { DrawText(TextX, y, 2, 1, text); }
+void Line(int y, const std::string& text) { DrawText(TextX, y, Colour::White, WithShadow, text); }
 
 }  // namespace
 
 void ShowHelp() {
   const WavInfo& info = CurrentTrack.info;
   MouseHide();
-  DrawTitledBox(116, 100, 414, 305, 0, 15, 14, " HELP ");
+  DrawTitledBox(116, 100, 414, 305, Colour::Grey, Colour::LightGrey, Colour::DarkGrey, " HELP ");
   Line(120, "KORA ver. 1.0");
   Line(130, "(one chunk format only)");
   Line(170, "WAV info   : " + std::to_string(info.rate) + " Hz, " + std::to_string(info.bits) +
@@ -62,5 +64,5 @@ void ShowHelp() {
     WaitKeyOrButton();
   }
   if (KeyPressed()) ReadKey();
-  mainKey = 13;
+  mainKey = Key::Enter;
 }

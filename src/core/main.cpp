@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "host/exit.h"
 #include "host/runtime.h"
+#include "ui/message_box.h"
 
 int main(int argc, char** argv) {
   StopWhenMemoryRunsOut(LowMemoryExit);

@@ -4,33 +4,17 @@
 #include "core/help.h"
 #include "core/main_view.h"
 #include "core/search.h"
-#include "core/track_load.h"
 #include "host/input.h"
+#include "host/keys.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "ui/track_load.h"
 #include "wav/track.h"
 
 uint8_t mainKey = 0;
 
 namespace {
-
-constexpr uint8_t KeyNone = 255;  // a click outside the buttons
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEsc = 27;
-constexpr uint8_t KeyPlus = '+';
-constexpr uint8_t KeyMinus = '-';
-
-enum Scan : uint8_t {
-  ScanAltP = 25,
-  ScanF1 = 59, ScanF2 = 60, ScanF3 = 61, ScanF4 = 62, ScanF5 = 63, ScanF7 = 65, ScanF9 = 67,
-  ScanF10 = 68,
-  ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanLeft = 75, ScanRight = 77, ScanEnd = 79,
-  ScanDown = 80, ScanPgDn = 81, ScanCtrlLeft = 115, ScanCtrlRight = 116,
-};
-
-// The button row beside the view: PLAY, LIST, HELP, EXIT.
-constexpr int ButtonRowLeft = 556, ButtonRowRight = 632;
-constexpr int ButtonRowTop = 160, ButtonRowBottom = 215;
 
 // A button held down is a new click on every pass of the loop; between two such passes
 // the loop lets this much time go by, about what one redraw took on the machines the
@@ -47,15 +31,15 @@ void Draw() { DrawWaveView(Zoom); }
 
 // The key of a click, and for LIST and HELP the extended code it stands for.
 void ClickToKey(int x, int y, LoopInput& in) {
-  in.key = KeyNone;
+  in.key = Key::None;
   if (x == 0 && y == 0) {
-    in.key = KeyEsc;
-  } else if (x >= ButtonRowLeft && x <= ButtonRowRight && y >= ButtonRowTop && y <= ButtonRowBottom) {
-    switch ((y - ButtonRowTop) / ButtonPitch) {
-      case 0: in.key = KeyEnter; break;
-      case 1: in.key = 0; in.extended = ScanAltP; break;
-      case 2: in.key = 0; in.extended = ScanF1; break;
-      default: in.key = KeyEsc; break;
+    in.key = Key::Esc;
+  } else if (x >= ButtonClickLeft && x <= ButtonClickRight && y >= ButtonClickTop && y <= ButtonClickBottom) {
+    switch ((y - ButtonTop) / ButtonPitch) {
+      case 0: in.key = Key::Enter; break;
+      case 1: in.key = Key::Extended; in.extended = Scan::AltP; break;
+      case 2: in.key = Key::Extended; in.extended = Scan::F1; break;
+      default: in.key = Key::Esc; break;
     }
   }
 }
@@ -89,7 +73,7 @@ LoopInput GetInput(bool heldBefore) {
       ClickToKey(x, y, in);
     }
   }
-  if (in.key == 0 && !in.fromMouse) in.extended = ReadKey();
+  if (in.key == Key::Extended && !in.fromMouse) in.extended = ReadKey();
   return in;
 }
 
@@ -135,54 +119,47 @@ void ExtendedAction(uint8_t code) {
   const int64_t rate = CurrentTrack.info.rate;
   const int index = CurrentTrack.index;
   switch (code) {
-    case ScanRight: MoveCursor(1); break;
-    case ScanLeft: MoveCursor(-1); break;
-    case ScanUp: MoveCursor(rate / BlockFrames); break;
-    case ScanDown: MoveCursor(-(rate / BlockFrames)); break;
-    case ScanCtrlRight: MoveCursor(rate * 10 / BlockFrames); break;
-    case ScanCtrlLeft: MoveCursor(-(rate * 10 / BlockFrames)); break;
-    case ScanHome: GoTo(0); break;
-    case ScanEnd: GoTo(static_cast<int32_t>(CurrentTrack.lastBlock)); break;
-    case ScanF1:
+    case Scan::Right: MoveCursor(1); break;
+    case Scan::Left: MoveCursor(-1); break;
+    case Scan::Up: MoveCursor(rate / BlockFrames); break;
+    case Scan::Down: MoveCursor(-(rate / BlockFrames)); break;
+    case Scan::CtrlRight: MoveCursor(rate * 10 / BlockFrames); break;
+    case Scan::CtrlLeft: MoveCursor(-(rate * 10 / BlockFrames)); break;
+    case Scan::Home: GoTo(0); break;
+    case Scan::End: GoTo(static_cast<int32_t>(CurrentTrack.lastBlock)); break;
+    case Scan::F1:
       ShowHelp();
       Draw();
       break;
-    case ScanF2: SaveConfig(); break;
-    case ScanF4:
+    case Scan::F2: SaveConfig(); break;
+    case Scan::F4:
       SearchMaxPeak();
       GoTo(CurrentTrack.position);
       break;
-    case ScanF5: AskAndSearchLevel(); break;
-    case ScanF7: ExchangeLists(); break;
-    case ScanF9:
+    case Scan::F5: AskAndSearchLevel(); break;
+    case Scan::F7: ExchangeLists(); break;
+    case Scan::F9:
       ShowTitles = ShowTitles ? 0 : 1;
       DrawTitleBar();
       break;
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
-    case ScanPgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index, +1); break;
-    case ScanPgDn: ReloadAt(index >= 2 ? index - 1 : index, -1); break;
-    // F3 (filter display), F10 (rendering) and Alt-P/LIST (list editor) join here with
-    // their screens: each ends with MainScreen, ReadBlock at the cursor and a redraw.
-    case ScanF3:
-    case ScanF10:
-    case ScanAltP:
+    case Scan::PgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index, +1); break;
+    case Scan::PgDn: ReloadAt(index >= 2 ? index - 1 : index, -1); break;
     default: break;
   }
 }
 
 void RunAction(const LoopInput& in) {
   switch (in.key) {
-    case 0: ExtendedAction(in.extended); break;
-    case KeyPlus:
+    case Key::Extended: ExtendedAction(in.extended); break;
+    case Key::Plus:
       if (Zoom < MaxZoom) Zoom = static_cast<uint16_t>(Zoom * 2);
       Draw();
       break;
-    case KeyMinus:
+    case Key::Minus:
       if (Zoom >= 2) Zoom = static_cast<uint16_t>(Zoom / 2);
       Draw();
       break;
-    // Enter and PLAY start playback through the first playlist once the player exists.
-    case KeyEnter:
     default: break;
   }
 }
@@ -197,5 +174,5 @@ void MainLoop() {
     mainKey = in.key;
     RunAction(in);
     while (KeyPressed()) ReadKey();
-  } while (mainKey != KeyEsc);
+  } while (mainKey != Key::Esc);
 }

@@ -1,10 +1,11 @@
 // The main loop: one key or mouse click at a time, each running one action of the main
-// view (cursor moves, zoom, searches, help, track changes, playback and the other screens).
+// view (cursor moves, zoom, searches, help, saving the settings, track changes).
 #pragma once
 #include <cstdint>
 
-// A key handed to the loop instead of reading the keyboard; start-up sets it (code 1
-// only empties the keyboard buffer, 13 starts playing at once).
+// A key handed to the loop instead of reading the keyboard; start-up sets it (StartKey
+// only empties the keyboard buffer, Enter starts playing at once).
+constexpr uint8_t StartKey = 1;  // a key with no action of its own
 struct PendingKeyRecord {
   bool set = false;
   uint8_t code = 0;
@@ -12,7 +13,7 @@ struct PendingKeyRecord {
 extern PendingKeyRecord PendingKey;
 
 // The key being handled; 0 means an extended key whose scan code follows. Screens opened
-// from the loop set it (MainScreen to 0, help and level search to 13) so that an Esc read
+// from the loop set it (MainScreen to 0, help and level search to Enter) so that an Esc read
 // inside them never ends the loop.
 extern uint8_t mainKey;
 

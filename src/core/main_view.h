@@ -1,22 +1,13 @@
 // The main view: the current track as a waveform of one view block, with its dB scale,
-// peak marks, title bar, info box, buttons, and the times around the current track.
+// peak marks and buttons, under the title bar and beside the info box (ui/track_info.h).
 #pragma once
 #include <cstdint>
 #include <string>
-#include <string_view>
-
-#include "core/track_time.h"
 
 // Vertical magnification of the waveform, a power of two 1..8192.
 constexpr uint16_t MinZoom = 1;
 constexpr uint16_t MaxZoom = 8192;
 extern uint16_t Zoom;
-// 1: the title bar shows the track's title; 0: its file name.
-extern uint8_t ShowTitles;
-// Summed times of the first playlist's tracks before and after the current one; the
-// timer shown while playing reads them.
-extern TrackTime TimeBefore;
-extern TrackTime TimeAfter;
 
 // Clears the screen and draws title, legend, title bar, info box, buttons and meters;
 // the waveform is left to DrawWaveView. Resets the loop's key and the level text.
@@ -24,16 +15,22 @@ void MainScreen();
 // The scale, the waveform of SampleBlock at the given zoom, its peak marks and the texts
 // below the view.
 void DrawWaveView(uint16_t zoom);
-// Title bar and info box; recomputes TimeBefore and TimeAfter.
-void ShowTrackInfo();
-// The title bar alone: the current track's title, or its file name, by ShowTitles.
-void DrawTitleBar();
-void DrawInfoBox(TrackTime time, std::string_view totalTime, int count, int index);
 
-// The buttons beside the view, top to bottom, 14 pixels apart.
+// The buttons beside the view, top to bottom: PLAY, LIST, HELP, EXIT, each a raised box
+// 14 pixels below the one before. A click counts from one pixel inside the left edge to
+// three short of the right one, and down to the pitch's gap under EXIT; the button is
+// (y - ButtonTop) div ButtonPitch.
+constexpr int ButtonCount = 4;
 constexpr int ButtonLeft = 555;
 constexpr int ButtonTop = 160;
+constexpr int ButtonWidth = 80;
+constexpr int ButtonHeight = 12;
 constexpr int ButtonPitch = 14;
+constexpr int ButtonLabelX = 581;  // the labels' x, 3 pixels below each box's top
+constexpr int ButtonClickLeft = ButtonLeft + 1;
+constexpr int ButtonClickRight = ButtonLeft + ButtonWidth - 3;
+constexpr int ButtonClickTop = ButtonTop;
+constexpr int ButtonClickBottom = ButtonTop + ButtonCount * ButtonPitch - 1;
 
 // The screen's texts with their formats, for anything that checks them.
 std::string ScaleLabel(int line, uint16_t zoom);  // line -4..4

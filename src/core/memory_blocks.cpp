@@ -3,7 +3,7 @@
 #include <limits>
 #include <new>
 
-#include "core/startup.h"
+#include "ui/message_box.h"
 
 int16_t* FlangerTable = nullptr;
 uint8_t* RenderBuffer = nullptr;

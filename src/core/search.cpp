@@ -4,17 +4,17 @@
 
 #include "core/main_loop.h"
 #include "host/input.h"
+#include "host/keys.h"
 #include "host/screen.h"
+#include "ui/colours.h"
 #include "ui/input_line.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
 
-uint32_t TotMaxPeaks = 0;
 std::string levelText;
 
 namespace {
 
-constexpr uint8_t KeyEsc = 27;
 constexpr int32_t FullScale = 32767;
 constexpr int32_t MaxLevel = 32767;
 
@@ -23,17 +23,17 @@ void ShowSearchPercent(uint32_t p, uint32_t lastBlock) {
   MouseHide();
   SetViewPort(0, 470, 70, 479, true);
   ClearViewPort();
-  DrawText(6, 2, 11, 0, SearchPercentText(p, lastBlock));
+  DrawText(6, 2, Colour::Yellow, NoShadow, SearchPercentText(p, lastBlock));
   SetFullScreenViewPort();
   MouseShow();
 }
 
 // True when the key read was Esc; any other key waiting is taken and ignored.
-bool EscWaiting() { return KeyPressed() && ReadKey() == KeyEsc; }
+bool EscWaiting() { return KeyPressed() && ReadKey() == Key::Esc; }
 
 void DrawLevelBox() {
-  DrawBox(200, 200, 220, 18, 0, 15, 14);
-  DrawText(206, 206, 2, 1, "Level (0 - 32767) : ");
+  DrawBox(200, 200, 220, 18, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
+  DrawText(206, 206, Colour::White, WithShadow, "Level (0 - 32767) : ");
 }
 
 bool BlockReaches(int32_t level) {
@@ -82,15 +82,15 @@ void SearchMaxPeak() {
 int32_t AskLevel() {
   for (;;) {
     DrawLevelBox();
-    std::string text = InputLine(366, 206, levelText, 5, 0, 2, 14);
+    std::string text = InputLine(366, 206, levelText, 5, Colour::Grey, Colour::White, Colour::DarkGrey);
     if (InputKind != InputInteger) return -1;
     levelText = text;
     // A lone "-" does not convert and counts as 0.
     long level = std::strtol(text.c_str(), nullptr, 10);
     if (level < 0 || level > MaxLevel) continue;
     // The empty box with "WAIT..." stays while the search runs.
-    DrawBox(200, 200, 220, 18, 0, 15, 14);
-    DrawText(290, 206, 2, 1, "WAIT...");
+    DrawBox(200, 200, 220, 18, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
+    DrawText(290, 206, Colour::White, WithShadow, "WAIT...");
     return static_cast<int32_t>(level);
   }
 }
@@ -109,7 +109,7 @@ void SearchLevel(int32_t level) {
     if (KeyPressed()) {
       // Esc gives up with the cursor on the last block looked at; other keys are dropped
       // and the block is looked at again.
-      if (ReadKey() == KeyEsc) {
+      if (ReadKey() == Key::Esc) {
         found = true;
         --p;
         break;
@@ -119,5 +119,5 @@ void SearchLevel(int32_t level) {
     }
   }
   CurrentTrack.position = static_cast<int32_t>(found ? p : lastBlock);
-  mainKey = 13;
+  mainKey = Key::Enter;
 }

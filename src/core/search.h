@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// Samples of the track at full scale (magnitude 32767 or more), left and right counted
-// separately; set by SearchMaxPeak, reset when a track is loaded.
-extern uint32_t TotMaxPeaks;
 // The text last entered in the level dialog, offered again next time; MainScreen empties it.
 extern std::string levelText;
 

@@ -6,14 +6,16 @@
 #include "core/main_loop.h"
 #include "core/main_view.h"
 #include "core/memory_blocks.h"
-#include "core/track_load.h"
 #include "gf1/gf1.h"
 #include "host/console.h"
 #include "host/runtime.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "ui/track_load.h"
 #include "wav/track.h"
+#include "wav/wav_capture.h"
 
-// Start-up sets it (code 1, or 13 with "/pg"); the main loop takes it as its first key.
+// Start-up sets it (StartKey, or Enter with "/pg"); the main loop takes it as its first key.
 PendingKeyRecord PendingKey;
 
 const char* const KoraUsage =
@@ -25,16 +27,8 @@ const char* const KoraUsage =
 
 namespace {
 
-constexpr int ExitNormal = 0;
-constexpr int ExitAfterUsage = 2;
-constexpr int ExitAfterError = 1;
-
-// Values the main view, the panel and playback start the run with.
-void SetStartValues() {
-  ShowTitles = 1;
-  // With the panel and playback: levelLeft = levelRight = 0; buttonHeld = false;
-  // slowWarningShown = false; cursorShown = true; panelPaused = false.
-}
+// Values the main view starts the run with.
+void SetStartValues() { ShowTitles = 1; }
 
 [[noreturn]] void EndKora() {
   CurrentTrack.file.Close();
@@ -52,28 +46,18 @@ void ShowUsage() {
   ExitProgram(ExitAfterUsage);
 }
 
-void LowMemoryExit() { FailureExit("Low DOS Memory - I'm Sorry"); }
-
-void FailureExit(const char* text) {
-  CloseGraphicsMode();
-  ConsoleWriteLine(text);
-  ExitProgram(ExitAfterError);
-}
 
 void RunKora(const std::vector<std::string>& args) {
   InitGraphics();
-  CardStartup();
-  Gf1Startup();  // a missing card is only recorded in gf1Status; playback reports it
+  CardStartup(OpenCaptureOfHostOptions());
+  Gf1Startup();  // a missing card is only recorded in gf1Status
   if (args.empty() || args.size() > 2) ShowUsage();
   SetStartValues();
   AllocateFlangerTable();
   AllocateRenderBuffer();
   LoadConfig();
   LoadCommandLine(args);
-  // With the panel screen: BuildNeedleTable();
-  // With the equaliser: DesignBand(b) for b = 1..6.
   AllocateSampleRing();
-  // With the panel and the engine: panelPage = 2; BuildPanelItems(); nextBuffer = 1;
   CurrentTrack.index = 1;
   Zoom = 1;
   MainScreen();

@@ -12,7 +12,3 @@ extern const char* const KoraUsage;
 [[noreturn]] void RunKora(const std::vector<std::string>& args);
 // Leave graphics mode, print the usage lines and end (status 2).
 [[noreturn]] void ShowUsage();
-// Leave graphics mode, print "Low DOS Memory - I'm Sorry" and end (status 1).
-[[noreturn]] void LowMemoryExit();
-// Leave graphics mode, print one line and end (status 1).
-[[noreturn]] void FailureExit(const char* text);

@@ -2,6 +2,13 @@
 // apart from the window code so that console programs link without it.
 #pragma once
 
+// Exit statuses: a normal end (also after --help), an error stop, a usage text shown for a
+// wrong command line, and an input script that ran out while the program waited for input.
+constexpr int ExitNormal = 0;
+constexpr int ExitAfterError = 1;
+constexpr int ExitAfterUsage = 2;
+constexpr int ExitScriptStuck = 3;
+
 // Exit hooks run in reverse order of registration when the program ends by ExitProgram,
 // by closing the window, or by the end of an input script.
 using ExitHook = void (*)();

@@ -481,5 +481,5 @@ bool ChangeDirectory(std::string_view dosName) {
 [[noreturn]] void RuntimeIoError(int error) {
   LeaveGraphics();
   std::fprintf(stderr, "Runtime error %03d: %s\n", error, std::strerror(error));
-  ExitProgram(1);
+  ExitProgram(ExitAfterError);
 }

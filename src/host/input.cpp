@@ -8,6 +8,7 @@
 #include "host/backend.h"
 #include "host/clock.h"
 #include "host/input_state.h"
+#include "host/keys.h"
 #include "host/runtime.h"
 #include "host/screen.h"
 #include "host/script.h"
@@ -39,7 +40,7 @@ constexpr int IdlePollMs = 100;
 
 [[noreturn]] void EndForLackOfInput(const char* why) {
   std::fprintf(stderr, "kora: %s\n", why);
-  ExitProgram(3);
+  ExitProgram(ExitScriptStuck);
 }
 
 // Runs at every key or mouse read and every wait: the window's events, the script's due
@@ -105,7 +106,7 @@ void PushKey(uint8_t code) {
     }
   }
   if (keyCount == KeyBufferSize) return;  // a full buffer drops the key, as the BIOS did
-  keyBuffer[(keyHead + keyCount) % KeyBufferSize] = KeySlot {code, 0, code != 0};
+  keyBuffer[(keyHead + keyCount) % KeyBufferSize] = KeySlot {code, 0, code != Key::Extended};
   ++keyCount;
 }
 
@@ -128,7 +129,7 @@ uint8_t ReadKey() {
   KeySlot slot = keyBuffer[keyHead];
   keyHead = (keyHead + 1) % KeyBufferSize;
   --keyCount;
-  if (slot.code == 0) {
+  if (slot.code == Key::Extended) {
     scanWaiting = true;
     waitingScan = slot.scan;
   }

@@ -1,5 +1,6 @@
 #include "host/keymap.h"
 
+#include "host/keys.h"
 #include "host/script.h"
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 // Scan codes of the letters, for Alt combinations (Alt-P is 0, 25).
 uint8_t LetterScanCode(char letter) {
   static const char* const rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static const uint8_t firstCode[] = {16, 30, 44};
+  static const uint8_t firstCode[] = {Scan::AltQ, Scan::AltA, Scan::AltZ};
   for (int r = 0; r < 3; ++r) {
     for (int i = 0; rows[r][i]; ++i) {
       if (rows[r][i] == letter) return static_cast<uint8_t>(firstCode[r] + i);
@@ -16,47 +17,79 @@ uint8_t LetterScanCode(char letter) {
   return 0;
 }
 
+std::vector<uint8_t> Extended(uint8_t scanCode) { return {Key::Extended, scanCode}; }
+
+// A keypad key that doubles as a grey key: the digit it types, and the grey key it is.
+struct KeypadKey {
+  SDL_Keycode key;
+  char typed;
+  SDL_Keycode grey;
+};
+
+constexpr KeypadKey KeypadKeys[] = {
+    {SDLK_KP_0, '0', SDLK_INSERT}, {SDLK_KP_1, '1', SDLK_END},    {SDLK_KP_2, '2', SDLK_DOWN},
+    {SDLK_KP_3, '3', SDLK_PAGEDOWN}, {SDLK_KP_4, '4', SDLK_LEFT}, {SDLK_KP_5, '5', SDLK_UNKNOWN},
+    {SDLK_KP_6, '6', SDLK_RIGHT}, {SDLK_KP_7, '7', SDLK_HOME},    {SDLK_KP_8, '8', SDLK_UP},
+    {SDLK_KP_9, '9', SDLK_PAGEUP}, {SDLK_KP_PERIOD, '.', SDLK_DELETE},
+};
+
 }  // namespace
 
 std::vector<uint8_t> BiosCodesForKey(SDL_Keycode key, uint16_t modifiers) {
   const bool shift = modifiers & KMOD_SHIFT;
   const bool ctrl = modifiers & KMOD_CTRL;
   const bool alt = modifiers & KMOD_ALT;
+  // With NumLock on the keypad types; Shift turns it back into cursor keys for the time it
+  // is held, and with NumLock off Shift makes it type.
+  for (const KeypadKey& k : KeypadKeys) {
+    if (k.key != key) continue;
+    bool numLock = modifiers & KMOD_NUM;
+    if (numLock != shift) return {static_cast<uint8_t>(k.typed)};
+    if (k.grey == SDLK_UNKNOWN) return {};
+    return BiosCodesForKey(k.grey, static_cast<uint16_t>(modifiers & ~(KMOD_NUM | KMOD_SHIFT)));
+  }
   if (key >= SDLK_F1 && key <= SDLK_F10) {
     int n = key - SDLK_F1;
-    int code = shift ? 84 + n : ctrl ? 94 + n : alt ? 104 + n : 59 + n;
-    return {0, static_cast<uint8_t>(code)};
+    int first = shift ? Scan::ShiftF1 : ctrl ? Scan::CtrlF1 : alt ? Scan::AltF1 : Scan::F1;
+    return Extended(static_cast<uint8_t>(first + n));
   }
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return {13};
-    case SDLK_ESCAPE: return {27};
-    case SDLK_BACKSPACE: return {8};
-    case SDLK_TAB: return shift ? std::vector<uint8_t>{0, 15} : std::vector<uint8_t>{9};
-    case SDLK_HOME: return {0, static_cast<uint8_t>(ctrl ? 119 : 71)};
-    case SDLK_UP: return {0, 72};
-    case SDLK_PAGEUP: return {0, static_cast<uint8_t>(ctrl ? 132 : 73)};
-    case SDLK_LEFT: return {0, static_cast<uint8_t>(ctrl ? 115 : 75)};
-    case SDLK_RIGHT: return {0, static_cast<uint8_t>(ctrl ? 116 : 77)};
-    case SDLK_END: return {0, static_cast<uint8_t>(ctrl ? 117 : 79)};
-    case SDLK_DOWN: return {0, 80};
-    case SDLK_PAGEDOWN: return {0, static_cast<uint8_t>(ctrl ? 118 : 81)};
-    case SDLK_INSERT: return {0, 82};
-    case SDLK_DELETE: return {0, 83};
+    case SDLK_KP_ENTER: return {Key::Enter};
+    case SDLK_ESCAPE: return {Key::Esc};
+    case SDLK_BACKSPACE: return {Key::Backspace};
+    case SDLK_TAB: return shift ? Extended(Scan::ShiftTab) : std::vector<uint8_t>{Key::Tab};
+    case SDLK_HOME: return Extended(ctrl ? Scan::CtrlHome : Scan::Home);
+    case SDLK_UP: return Extended(Scan::Up);
+    case SDLK_PAGEUP: return Extended(ctrl ? Scan::CtrlPgUp : Scan::PgUp);
+    case SDLK_LEFT: return Extended(ctrl ? Scan::CtrlLeft : Scan::Left);
+    case SDLK_RIGHT: return Extended(ctrl ? Scan::CtrlRight : Scan::Right);
+    case SDLK_END: return Extended(ctrl ? Scan::CtrlEnd : Scan::End);
+    case SDLK_DOWN: return Extended(Scan::Down);
+    case SDLK_PAGEDOWN: return Extended(ctrl ? Scan::CtrlPgDn : Scan::PgDn);
+    case SDLK_INSERT: return Extended(Scan::Ins);
+    case SDLK_DELETE: return Extended(Scan::Del);
     default: break;
   }
   if (key >= SDLK_a && key <= SDLK_z) {
     char letter = static_cast<char>(key);
-    if (alt) return {0, LetterScanCode(letter)};
-    if (ctrl) return {static_cast<uint8_t>(letter - 'a' + 1)};
+    if (alt) return Extended(LetterScanCode(letter));
+    if (ctrl) return {static_cast<uint8_t>(letter - 'a' + 1)};  // Ctrl-A is 1 .. Ctrl-Z 26
   }
   return {};
+}
+
+bool IsKeypadKey(SDL_Keycode key) {
+  for (const KeypadKey& k : KeypadKeys) {
+    if (k.key == key) return true;
+  }
+  return false;
 }
 
 std::vector<uint8_t> BiosCodesForText(const std::string& utf8) {
   std::vector<uint8_t> codes;
   for (uint8_t code : TextToCodes(utf8)) {
-    if (code >= 32 && code != 127) codes.push_back(code);
+    if (code >= Key::Space && code != Key::DeleteChar) codes.push_back(code);
   }
   return codes;
 }

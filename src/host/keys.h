@@ -14,6 +14,8 @@ constexpr uint8_t Esc = 27;
 constexpr uint8_t Space = 32;
 constexpr uint8_t Plus = '+';
 constexpr uint8_t Minus = '-';
+constexpr uint8_t DeleteChar = 127;  // ASCII DEL: never a typed character
+constexpr uint8_t None = 255;  // stands for "no key": a click beside the buttons; WaitKey passes it over
 }  // namespace Key
 
 // Extended keys: the scan code that follows the 0.

@@ -7,6 +7,7 @@
 
 #include "host/input.h"
 #include "host/input_state.h"
+#include "host/keys.h"
 #include "host/png.h"
 #include "host/screen.h"
 
@@ -17,25 +18,6 @@ size_t nextAction = 0;
 bool scriptLoaded = false;
 // Stamps count from the moment the script was loaded (the program's start).
 uint64_t scriptBaseUs = 0;
-
-struct NamedKey {
-  const char* name;
-  std::vector<uint8_t> codes;
-};
-
-const std::vector<NamedKey>& NamedKeys() {
-  static const std::vector<NamedKey> keys = {
-      {"Enter", {13}},      {"Esc", {27}},        {"Space", {32}},       {"Backspace", {8}},
-      {"Tab", {9}},         {"F1", {0, 59}},      {"F2", {0, 60}},       {"F3", {0, 61}},
-      {"F4", {0, 62}},      {"F5", {0, 63}},      {"F6", {0, 64}},       {"F7", {0, 65}},
-      {"F8", {0, 66}},      {"F9", {0, 67}},      {"F10", {0, 68}},      {"Shift-F2", {0, 85}},
-      {"Alt-P", {0, 25}},   {"Up", {0, 72}},      {"Down", {0, 80}},     {"Left", {0, 75}},
-      {"Right", {0, 77}},   {"Home", {0, 71}},    {"End", {0, 79}},      {"PgUp", {0, 73}},
-      {"PgDn", {0, 81}},    {"Ins", {0, 82}},     {"Del", {0, 83}},      {"Ctrl-Left", {0, 115}},
-      {"Ctrl-Right", {0, 116}},
-  };
-  return keys;
-}
 
 bool SameName(const std::string& a, const char* b) {
   std::string lowerA, lowerB(b);
@@ -92,8 +74,10 @@ bool ParseButton(std::istringstream& words, int& mask) {
 }  // namespace
 
 std::vector<uint8_t> KeyCodesForName(const std::string& name) {
-  for (const NamedKey& key : NamedKeys()) {
-    if (SameName(name, key.name)) return key.codes;
+  for (const KeyName& key : KeyNames) {
+    if (!SameName(name, key.name)) continue;
+    if (key.code == Key::Extended) return {Key::Extended, key.scanCode};
+    return {key.code};
   }
   std::vector<uint8_t> codes = TextToCodes(name);
   return codes.size() == 1 ? codes : std::vector<uint8_t>();

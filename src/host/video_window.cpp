@@ -95,7 +95,7 @@ class WindowBackend final : public VideoBackend {
  private:
   void Handle(const SDL_Event& event) {
     switch (event.type) {
-      case SDL_QUIT: ExitProgram(0);
+      case SDL_QUIT: ExitProgram(ExitNormal);
       case SDL_KEYDOWN: HandleKey(event.key.keysym); break;
       case SDL_TEXTINPUT:
         if (!suppressText) {
@@ -138,8 +138,9 @@ class WindowBackend final : public VideoBackend {
     }
     std::vector<uint8_t> codes = BiosCodesForKey(key.sym, key.mod);
     for (uint8_t code : codes) PushKey(code);
-    // A combination with Ctrl or Alt must not also arrive as its letter.
-    if (!codes.empty() && (key.mod & (KMOD_CTRL | KMOD_ALT))) suppressText = true;
+    // A combination with Ctrl or Alt must not also arrive as its letter, nor a keypad key
+    // as its digit.
+    if (!codes.empty() && ((key.mod & (KMOD_CTRL | KMOD_ALT)) || IsKeypadKey(key.sym))) suppressText = true;
   }
 
   void ForceRedraw() {

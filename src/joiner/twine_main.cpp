@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int ExitUsage = 2;
-
 void ShowUsage() {
   ConsoleWriteLine("TWINE ver.1.0");
   ConsoleWriteLine("Usage: Twine in_wav_file1 in_wav_file2 out_wav_file");
@@ -30,9 +28,9 @@ int main(int argc, char** argv) {
   if (!arguments.empty() && arguments.front() == "--") arguments.erase(arguments.begin());
   if (arguments.size() != 3) {
     ShowUsage();
-    ExitProgram(ExitUsage);
+    ExitProgram(ExitAfterUsage);
   }
   CatchStopSignals();  // a stopped join removes its partial output
   JoinWavFiles(arguments[0], arguments[1], arguments[2]);
-  ExitProgram(0);
+  ExitProgram(ExitNormal);
 }

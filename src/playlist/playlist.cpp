@@ -75,3 +75,9 @@ std::string CompanionListName(std::string_view listFileName) {
   std::string_view stem = listFileName.substr(0, listFileName.size() >= 3 ? listFileName.size() - 3 : 0);
   return std::string(stem) + "sec";
 }
+
+std::string PlaylistTotalTime() {
+  TrackTime total;
+  for (int i = 1; i <= firstPlaylist.count; ++i) total = AddTrackTime(total, firstPlaylist.tracks[i].time);
+  return FormatTrackTime(total);
+}

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/track_time.h"
+#include "wav/track_time.h"
 
 constexpr int PlaylistSlots = 64;
 constexpr size_t TrackTextMax = 128;  // name and title
@@ -41,3 +41,5 @@ bool SavePlaylist(std::string_view fileName, const Playlist& playlist);
 void ExchangePlaylists();
 // The second list's name for a list name: its last three characters become "sec".
 std::string CompanionListName(std::string_view listFileName);
+// The formatted sum of the times of all tracks of the first playlist.
+std::string PlaylistTotalTime();

@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "host/input.h"
+#include "host/keys.h"
+#include "ui/colours.h"
 #include "ui/toolkit.h"
 
 uint8_t InputKind = InputText;
 
 namespace {
-
-constexpr uint8_t KeyEnter = 13;
-constexpr uint8_t KeyEsc = 27;
-constexpr uint8_t KeyBackspace = 8;
-constexpr uint8_t ScanHome = 71, ScanPgUp = 73, ScanLeft = 75, ScanRight = 77;
-constexpr uint8_t ScanEnd = 79, ScanPgDn = 81, ScanInsert = 82, ScanDelete = 83;
 
 // One phase of the blinking cursor: 200 waits of 2 ms, cut short by a key.
 constexpr int BlinkWaits = 200;
@@ -24,13 +20,13 @@ struct Field {
 };
 
 void DrawField(const Field& f, const std::string& text) {
-  DrawBox(f.x - 2, f.y - 3, 8 * f.maxLength + 12, 12, f.background, 1, 15);
-  DrawText(f.x, f.y, f.textColour, 1, text);
+  DrawBox(f.x - 2, f.y - 3, 8 * f.maxLength + 12, 12, f.background, Colour::Black, Colour::LightGrey);
+  DrawText(f.x, f.y, f.textColour, WithShadow, text);
 }
 
 // True when a key arrived during the phase.
 bool BlinkPhase(const Field& f, int cursor, int colour) {
-  DrawText(f.x + 8 * (cursor - 1), f.y, colour, 0, "_");
+  DrawText(f.x + 8 * (cursor - 1), f.y, colour, NoShadow, "_");
   for (int i = 0; i < BlinkWaits; ++i) {
     if (KeyPressed()) return true;
     Delay(BlinkWaitMs);
@@ -49,14 +45,14 @@ void BlinkUntilKey(const Field& f, int cursor) {
 void ExtendedKey(uint8_t scan, std::string& text, int& cursor, bool& insertMode) {
   int length = static_cast<int>(text.size());
   switch (scan) {
-    case ScanHome:
-    case ScanPgUp: cursor = 1; break;
-    case ScanEnd:
-    case ScanPgDn: cursor = length + 1; break;
-    case ScanLeft: --cursor; break;
-    case ScanRight: ++cursor; break;
-    case ScanInsert: insertMode = !insertMode; break;
-    case ScanDelete:
+    case Scan::Home:
+    case Scan::PgUp: cursor = 1; break;
+    case Scan::End:
+    case Scan::PgDn: cursor = length + 1; break;
+    case Scan::Left: --cursor; break;
+    case Scan::Right: ++cursor; break;
+    case Scan::Ins: insertMode = !insertMode; break;
+    case Scan::Del:
       if (cursor <= length) text.erase(static_cast<size_t>(cursor - 1), 1);
       break;
     default: break;
@@ -65,7 +61,7 @@ void ExtendedKey(uint8_t scan, std::string& text, int& cursor, bool& insertMode)
 
 void CharacterKey(uint8_t key, std::string& text, int& cursor, bool insertMode) {
   size_t at = static_cast<size_t>(cursor - 1);
-  if (key == KeyBackspace) {
+  if (key == Key::Backspace) {
     if (cursor > 1) text.erase(at - 1, 1);
     --cursor;
     return;
@@ -100,7 +96,7 @@ std::string InputLine(int x, int y, std::string_view initial, int maxLength, int
                       int textColour, int cursorColour) {
   maxLength = std::clamp(maxLength, 1, 255);
   const Field field{x, y, maxLength, background, textColour, cursorColour};
-  DrawBox(x - 2, y - 3, 8 * maxLength + 12, 12, background, 1, 15);
+  DrawBox(x - 2, y - 3, 8 * maxLength + 12, 12, background, Colour::Black, Colour::LightGrey);
   while (KeyPressed()) ReadKey();
 
   std::string text(initial.substr(0, 255));
@@ -117,15 +113,15 @@ std::string InputLine(int x, int y, std::string_view initial, int maxLength, int
 
     uint8_t key = ReadKey();
     // Typing replaces a proposed text; cursor keys and Enter keep it for editing.
-    if (firstKey && !text.empty() && key != 0 && key != KeyEnter) text.clear();
+    if (firstKey && !text.empty() && key != Key::Extended && key != Key::Enter) text.clear();
     firstKey = false;
 
-    if (key == KeyEnter) break;
-    if (key == KeyEsc) {
+    if (key == Key::Enter) break;
+    if (key == Key::Esc) {
       InputKind = InputCancelled;
       return text;
     }
-    if (key == 0) {
+    if (key == Key::Extended) {
       ExtendedKey(ReadKey(), text, cursor, insertMode);
     } else {
       CharacterKey(key, text, cursor, insertMode);

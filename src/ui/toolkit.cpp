@@ -6,8 +6,10 @@
 
 #include "host/console.h"
 #include "host/input.h"
+#include "host/keys.h"
 #include "host/runtime.h"
 #include "host/screen.h"
+#include "ui/colours.h"
 
 bool MousePresent = false;
 
@@ -46,7 +48,7 @@ void InitGraphics() {
     ConsoleClear();
     ConsoleWriteLine("Blad (nr: " + std::to_string(result) + ") przy otwarciu grafiki !!!");
     std::fprintf(stderr, "%s\n", HeadlessHint());
-    ExitProgram(1);
+    ExitProgram(ExitAfterError);
   }
   ProgramPalette();
   for (SavedArea& slot : saveSlots) slot = SavedArea();
@@ -57,7 +59,7 @@ void InitGraphics() {
 void CloseGraphicsMode() { CloseGraphics(); }
 
 void WaitKey() {
-  while (ReadKey() == 255) {
+  while (ReadKey() == Key::None) {
   }
 }
 
@@ -86,7 +88,7 @@ void DrawBox(int x, int y, int w, int h, int fill, int light, int dark) {
 
 void DrawText(int x, int y, int colour, int shadow, std::string_view text) {
   if (shadow != 0) {
-    SetColor(1);
+    SetColor(Colour::Black);
     OutTextXY(x + 1, y - 1, text);
   }
   SetColor(colour);
@@ -103,7 +105,7 @@ void DrawTitledBox(int x, int y, int w, int h, int fill, int light, int dark, st
     int t = 8 * static_cast<int>(title.size());
     int c = (w - t) / 2;
     DrawBox(x + c - 2, y + 2, t + 4, 10, fill, dark, light);
-    DrawText(x + c, y + 4, 15, 1, title);
+    DrawText(x + c, y + 4, Colour::LightGrey, WithShadow, title);
   }
 }
 
@@ -116,7 +118,7 @@ void SaveArea(int x, int y, int w, int h) {
       return;
     }
   }
-  ExitProgram(1);  // an eleventh nested area: the program was never meant to get here
+  ExitProgram(ExitAfterError);  // an eleventh nested area: the program was never meant to get here
 }
 
 void RestoreArea() {
@@ -133,12 +135,12 @@ void RestoreArea() {
 bool AskSystemRequest(std::string_view question) {
   int n = static_cast<int>(question.size());
   int bx = (640 - 8 * n) / 2 - 10;
-  DrawTitledBox(bx, 230, 8 * n + 20, 40, 8, 15, 14, " System request ");
-  DrawText(bx + 10, 254, 2, 1, question);
+  DrawTitledBox(bx, 230, 8 * n + 20, 40, Colour::Red, Colour::LightGrey, Colour::DarkGrey, " System request ");
+  DrawText(bx + 10, 254, Colour::White, WithShadow, question);
   Bell();
   for (;;) {
     uint8_t key = ReadKey();
     if (key == 'y' || key == 'Y') return true;
-    if (key == 'n' || key == 'N' || key == 27) return false;
+    if (key == 'n' || key == 'N' || key == Key::Esc) return false;
   }
 }

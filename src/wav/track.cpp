@@ -4,6 +4,7 @@
 
 CurrentTrackRecord CurrentTrack;
 StereoFrame SampleBlock[BlockFrames];
+uint32_t TotMaxPeaks = 0;
 
 namespace {
 

@@ -24,6 +24,10 @@ struct StereoFrame {
 // |s| without overflow: -32768 gives 32768.
 inline int32_t SampleMagnitude(int16_t s) { return s < 0 ? -static_cast<int32_t>(s) : s; }
 
+// Samples of the current track at full scale (magnitude 32767 or more), left and right
+// counted separately; the peak search counts them, loading a track resets them.
+extern uint32_t TotMaxPeaks;
+
 // The block last read by ReadBlock.
 extern StereoFrame SampleBlock[BlockFrames];
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "gf1/gf1.h"
 #include "host/clock.h"
 #include "host/runtime.h"
+#include "wav/wav_capture.h"
 #include "wav/wav_header.h"
 
 namespace fs = std::filesystem;
@@ -85,7 +87,7 @@ class CardStarted : public ::testing::Test {
 
 TEST_F(CardStarted, WithoutACardTheDriverFindsNoneAndTheCaptureIsEmpty) {
   hostOptions.cardPresent = false;
-  CardStartup();
+  CardStartup(OpenCaptureOfHostOptions());
   Gf1Startup();
   EXPECT_EQ(gf1Status, 1);
   CardShutdown();
@@ -96,7 +98,7 @@ TEST_F(CardStarted, WithoutACardTheDriverFindsNoneAndTheCaptureIsEmpty) {
 TEST_F(CardStarted, VirtualClockAdvancesTheCardAndUsesNoDevice) {
   SetClockKind(ClockKind::Virtual);
   hostOptions.cardBase = 0x240;
-  CardStartup();
+  CardStartup(OpenCaptureOfHostOptions());
   Gf1Startup();
   ASSERT_EQ(gf1Status, 0);
   EXPECT_EQ(gf1Base, 0x240);
@@ -113,7 +115,7 @@ TEST_F(CardStarted, VirtualClockAdvancesTheCardAndUsesNoDevice) {
 }
 
 TEST_F(CardStarted, TheDeviceIsGivenWhatTheCaptureRecords) {
-  CardStartup();
+  CardStartup(OpenCaptureOfHostOptions());
   Gf1Startup();
   ASSERT_EQ(gf1Status, 0);
   PlaySquareWave();
@@ -127,20 +129,29 @@ TEST_F(CardStarted, TheDeviceIsGivenWhatTheCaptureRecords) {
 
   std::vector<uint8_t> played = ReadAll(deviceFile);
   std::vector<uint8_t> captured = CaptureData();
-  ASSERT_GE(played.size(), 4u * 16384);
-  ASSERT_GE(captured.size(), played.size());
+  // SDL writes silent buffers of its own to the device while it is still paused after
+  // opening, more of them on a loaded machine; the card's frames follow from the first sound.
+  auto firstSound = [](const std::vector<uint8_t>& bytes) {
+    size_t at = std::find_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; }) - bytes.begin();
+    return at & ~size_t {3};
+  };
+  size_t playedStart = firstSound(played), capturedStart = firstSound(captured);
+  ASSERT_LT(playedStart, played.size()) << "the device was given sound";
+  ASSERT_GE(playedStart, capturedStart) << "the device never hears the card early";
+  size_t overlap = std::min(played.size() - playedStart, captured.size() - capturedStart);
+  ASSERT_GE(overlap, 4u * 16384);
   // At the end the card is at most one buffer ahead of the device, and the device may not
   // have written its last buffer.
-  EXPECT_LE(captured.size() - played.size(), 4u * 2048) << captured.size() << " " << played.size();
-  EXPECT_TRUE(std::equal(played.begin(), played.end(), captured.begin()));
-  EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](uint8_t b) { return b != 0; }));
+  EXPECT_LE((captured.size() - capturedStart) - (played.size() - playedStart), 4u * 2048);
+  EXPECT_TRUE(std::equal(played.begin() + playedStart, played.begin() + playedStart + overlap,
+                         captured.begin() + capturedStart));
 }
 
 TEST_F(CardStarted, WithoutADeviceTheRealClockPacesTheCard) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto before = std::chrono::steady_clock::now();
   testing::internal::CaptureStderr();
-  CardStartup();
+  CardStartup(OpenCaptureOfHostOptions());
   std::string error = testing::internal::GetCapturedStderr();
   EXPECT_NE(error.find("No sound device"), std::string::npos) << error;
   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;

@@ -9,10 +9,13 @@
 #include "core/view_fixture.h"
 #include "host/clock.h"
 #include "host/input.h"
+#include "host/keys.h"
 #include "host/screen.h"
 #include "host/script.h"
-#include "ui/toolkit.h"
 #include "playlist/playlist.h"
+#include "ui/colours.h"
+#include "ui/toolkit.h"
+#include "ui/track_info.h"
 #include "wav/track.h"
 
 namespace {
@@ -88,7 +91,7 @@ TEST_F(Loop, CursorMovesAndTheirLimits) {
     std::string what = std::to_string(c.rate) + " Hz:";
     for (const char* k : c.keys) what += std::string(" ") + k;
     EXPECT_EQ(CurrentTrack.position, c.position) << what;
-    EXPECT_TRUE(ShowsText(100, 450, 2, true, FormatTrackTime(BlockToTrackTime(c.position, c.rate)))) << what;
+    EXPECT_TRUE(ShowsText(100, 450, Colour::White, true, FormatTrackTime(BlockToTrackTime(c.position, c.rate)))) << what;
   }
 }
 
@@ -114,12 +117,12 @@ TEST_F(Loop, ZoomTitlesAndKeysLeftOver) {
     EXPECT_EQ(Zoom, c.zoom) << c.script;
     EXPECT_EQ(ShowTitles, c.titles) << c.script;
   }
-  EXPECT_TRUE(ShowsText(200, 450, 2, true, "Zoom :    2 x"));
+  EXPECT_TRUE(ShowsText(200, 450, Colour::White, true, "Zoom :    2 x"));
 }
 
 TEST_F(Loop, PendingKeyIsTheFirstKey) {
   UseTracks({MakeTrack("t.wav", 10, 0)});
-  PushKey('+');  // waiting before the loop starts: code 1 only empties the buffer
+  PushKey('+');  // waiting before the loop starts: StartKey only empties the buffer
   Run(Keys({}));
   EXPECT_EQ(Zoom, 1);
 }
@@ -222,8 +225,8 @@ TEST_F(Loop, EscInsideSubScreensDoesNotEndTheLoop) {
     Run(c.script);
     EXPECT_EQ(CurrentTrack.position, c.position) << c.script;
   }
-  EXPECT_TRUE(ShowsText(100, 460, 11, true, "PEAK - point :   1,"));
-  EXPECT_TRUE(ShowsText(260, 460, 11, true, "val :   9000 p, "));
+  EXPECT_TRUE(ShowsText(100, 460, Colour::Yellow, true, "PEAK - point :   1,"));
+  EXPECT_TRUE(ShowsText(260, 460, Colour::Yellow, true, "val :   9000 p, "));
 }
 
 TEST_F(Loop, HelpBoxLinesAndTrackFormat) {
@@ -241,15 +244,15 @@ TEST_F(Loop, HelpBoxLinesAndTrackFormat) {
     WriteFileBytes(dir / "f.wav", WavBytes(c.rate, c.channels, c.bits, std::vector<uint8_t>(c.bytes)));
     UseTracks({dir / "f.wav"});
     ResetScreen();
-    mainKey = 27;
-    PushKey(0);  // an extended key: only its first code is taken here
-    PushKey(59);
+    mainKey = Key::Esc;
+    PushKey(Key::Extended);  // an extended key: only its first code is taken here
+    PushKey(Scan::F1);
     ShowHelp();
-    EXPECT_EQ(mainKey, 13);
+    EXPECT_EQ(mainKey, Key::Enter);
     EXPECT_TRUE(KeyPressed());
-    EXPECT_EQ(ReadKey(), 59);
-    EXPECT_TRUE(ShowsText(124, 170, 2, true, c.info));
-    EXPECT_TRUE(ShowsText(124, 180, 2, true, c.size));
+    EXPECT_EQ(ReadKey(), Scan::F1);
+    EXPECT_TRUE(ShowsText(124, 170, Colour::White, true, c.info));
+    EXPECT_TRUE(ShowsText(124, 180, Colour::White, true, c.size));
   }
   const char* lines[] = {
       "KORA ver. 1.0", "(one chunk format only)", nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -273,7 +276,7 @@ TEST_F(Loop, HelpBoxLinesAndTrackFormat) {
   };
   for (int i = 0; i < static_cast<int>(std::size(lines)); ++i) {
     if (lines[i]) {
-      EXPECT_TRUE(ShowsText(124, 120 + 10 * i, 2, true, lines[i])) << lines[i];
+      EXPECT_TRUE(ShowsText(124, 120 + 10 * i, Colour::White, true, lines[i])) << lines[i];
     }
   }
   EXPECT_EQ(screenPixels[100 * ScreenWidth + 116], 15) << "titled box";

@@ -7,8 +7,11 @@
 #include "core/search.h"
 #include "core/view_fixture.h"
 #include "host/input.h"
+#include "host/keys.h"
 #include "host/screen.h"
 #include "playlist/playlist.h"
+#include "ui/colours.h"
+#include "ui/track_info.h"
 #include "wav/track.h"
 
 namespace {
@@ -83,31 +86,31 @@ TEST_F(MainView, WaveViewDrawsFrameScaleWaveAndPeak) {
 
   // frame of the view
   for (auto [x, y] : {std::pair{100, 34}, {543, 34}, {100, 446}, {543, 446}, {300, 34}, {300, 446}, {100, 200}, {543, 200}}) {
-    EXPECT_EQ(Pixel(x, y), 2) << x << "," << y;
+    EXPECT_EQ(Pixel(x, y), Colour::White) << x << "," << y;
   }
   // ticks and labels of the scale
-  EXPECT_EQ(Pixel(95, 240), 2);
-  EXPECT_EQ(Pixel(95, 190), 2);
-  EXPECT_EQ(Pixel(95, 440), 2);
-  EXPECT_TRUE(ShowsText(40, 187, 2, true, "-12.2"));
-  EXPECT_TRUE(ShowsText(40, 237, 2, true, "-92.0"));
-  EXPECT_TRUE(ShowsText(40, 437, 2, true, " -0.2"));
+  EXPECT_EQ(Pixel(95, 240), Colour::White);
+  EXPECT_EQ(Pixel(95, 190), Colour::White);
+  EXPECT_EQ(Pixel(95, 440), Colour::White);
+  EXPECT_TRUE(ShowsText(40, 187, Colour::White, true, "-12.2"));
+  EXPECT_TRUE(ShowsText(40, 237, Colour::White, true, "-92.0"));
+  EXPECT_TRUE(ShowsText(40, 437, Colour::White, true, " -0.2"));
   // the channels as polylines: left (8000) 50 pixels above the zero line, right below it
-  EXPECT_EQ(Pixel(FrameX(50), SampleScreenY(8000)), 8);
-  EXPECT_EQ(Pixel(FrameX(50), SampleScreenY(-16000)), 9);
-  EXPECT_EQ(Pixel(FrameX(200), 240), 11) << "zero line";
-  EXPECT_EQ(Pixel(FrameX(200), SampleScreenY(24000)), 11) << "peak's level line";
-  EXPECT_EQ(Pixel(FrameX(100), 300), 11) << "peak's frame line";
-  EXPECT_EQ(Pixel(FrameX(100), 35), 11);
-  EXPECT_EQ(Pixel(FrameX(100), 445), 11);
-  EXPECT_EQ(Pixel(FrameX(100), 446), 2) << "the frame line stays on the frame";
+  EXPECT_EQ(Pixel(FrameX(50), SampleScreenY(8000)), Colour::Red);
+  EXPECT_EQ(Pixel(FrameX(50), SampleScreenY(-16000)), Colour::Green);
+  EXPECT_EQ(Pixel(FrameX(200), 240), Colour::Yellow) << "zero line";
+  EXPECT_EQ(Pixel(FrameX(200), SampleScreenY(24000)), Colour::Yellow) << "peak's level line";
+  EXPECT_EQ(Pixel(FrameX(100), 300), Colour::Yellow) << "peak's frame line";
+  EXPECT_EQ(Pixel(FrameX(100), 35), Colour::Yellow);
+  EXPECT_EQ(Pixel(FrameX(100), 445), Colour::Yellow);
+  EXPECT_EQ(Pixel(FrameX(100), 446), Colour::White) << "the frame line stays on the frame";
   // texts below the view
-  EXPECT_TRUE(ShowsText(100, 450, 2, true, "00:00.00"));
-  EXPECT_TRUE(ShowsText(200, 450, 2, true, "Zoom :    1 x"));
-  EXPECT_TRUE(ShowsText(100, 460, 11, true, "PEAK - point : 100,"));
-  EXPECT_TRUE(ShowsText(260, 460, 11, true, "val :  24000 p, "));
-  EXPECT_TRUE(ShowsText(390, 460, 11, true, "-2.70 dB"));
-  EXPECT_TRUE(ShowsText(100, 470, 11, true, std::string(24, ' '))) << "no TotMaxPeaks line at 0";
+  EXPECT_TRUE(ShowsText(100, 450, Colour::White, true, "00:00.00"));
+  EXPECT_TRUE(ShowsText(200, 450, Colour::White, true, "Zoom :    1 x"));
+  EXPECT_TRUE(ShowsText(100, 460, Colour::Yellow, true, "PEAK - point : 100,"));
+  EXPECT_TRUE(ShowsText(260, 460, Colour::Yellow, true, "val :  24000 p, "));
+  EXPECT_TRUE(ShowsText(390, 460, Colour::Yellow, true, "-2.70 dB"));
+  EXPECT_TRUE(ShowsText(100, 470, Colour::Yellow, true, std::string(24, ' '))) << "no TotMaxPeaks line at 0";
 }
 
 TEST_F(MainView, ZoomMagnifiesAndClipsTheWave) {
@@ -115,28 +118,28 @@ TEST_F(MainView, ZoomMagnifiesAndClipsTheWave) {
   for (Frame& f : frames) f = {100, 20000};
   Open(frames);
   DrawWaveView(4);
-  EXPECT_EQ(Pixel(FrameX(50), SampleScreenY(400)), 8) << "100 x 4";
-  EXPECT_EQ(Pixel(FrameX(50), SampleScreenY(32767)), 11) << "20000 x 4 is held at 32767, where the peak line lies";
-  EXPECT_TRUE(ShowsText(40, 187, 2, true, "-24.3"));
-  EXPECT_TRUE(ShowsText(200, 450, 2, true, "Zoom :    4 x"));
-  EXPECT_TRUE(ShowsText(260, 460, 11, true, "val :  20000 p, ")) << "peak values ignore the zoom";
+  EXPECT_EQ(Pixel(FrameX(50), SampleScreenY(400)), Colour::Red) << "100 x 4";
+  EXPECT_EQ(Pixel(FrameX(50), SampleScreenY(32767)), Colour::Yellow) << "20000 x 4 is held at 32767, where the peak line lies";
+  EXPECT_TRUE(ShowsText(40, 187, Colour::White, true, "-24.3"));
+  EXPECT_TRUE(ShowsText(200, 450, Colour::White, true, "Zoom :    4 x"));
+  EXPECT_TRUE(ShowsText(260, 460, Colour::Yellow, true, "val :  20000 p, ")) << "peak values ignore the zoom";
 }
 
 TEST_F(MainView, PeakTextsOfSilenceFullScaleAndCountedPeaks) {
   Open(SilentFrames(441));
   TotMaxPeaks = 12;
   DrawWaveView(1);
-  EXPECT_TRUE(ShowsText(100, 460, 11, true, "PEAK - point :   1,"));
-  EXPECT_TRUE(ShowsText(260, 460, 11, true, "val :      0 p, "));
-  EXPECT_TRUE(ShowsText(390, 460, 11, true, "        ")) << "no dB text for silence";
-  EXPECT_TRUE(ShowsText(100, 470, 11, true, "TotMaxPeaks :        12"));
+  EXPECT_TRUE(ShowsText(100, 460, Colour::Yellow, true, "PEAK - point :   1,"));
+  EXPECT_TRUE(ShowsText(260, 460, Colour::Yellow, true, "val :      0 p, "));
+  EXPECT_TRUE(ShowsText(390, 460, Colour::Yellow, true, "        ")) << "no dB text for silence";
+  EXPECT_TRUE(ShowsText(100, 470, Colour::Yellow, true, "TotMaxPeaks :        12"));
 
   std::vector<Frame> full = SilentFrames(441);
   full[3].right = -32768;
   Open(full);
   DrawWaveView(1);
-  EXPECT_TRUE(ShowsText(260, 460, 11, true, "val :  32768 p, "));
-  EXPECT_TRUE(ShowsText(390, 460, 11, true, " 0.00 dB"));
+  EXPECT_TRUE(ShowsText(260, 460, Colour::Yellow, true, "val :  32768 p, "));
+  EXPECT_TRUE(ShowsText(390, 460, Colour::Yellow, true, " 0.00 dB"));
 }
 
 TEST_F(MainView, InfoBoxAndTimesAroundTheCurrentTrack) {
@@ -152,21 +155,21 @@ TEST_F(MainView, InfoBoxAndTimesAroundTheCurrentTrack) {
   ShowTrackInfo();
   EXPECT_EQ(TimeBefore, (TrackTime{0, 1, 0}));
   EXPECT_EQ(TimeAfter, (TrackTime{0, 3, 0}));
-  EXPECT_TRUE(ShowsText(6, 20, 11, true, "Second song", 3));
-  EXPECT_EQ(Pixel(0, 18), 3);
-  EXPECT_EQ(Pixel(639, 28), 3);
-  EXPECT_TRUE(ShowsText(560, 60, 11, true, "Time"));
-  EXPECT_TRUE(ShowsText(560, 72, 2, true, "00:02.00"));
-  EXPECT_TRUE(ShowsText(560, 86, 11, true, "TT"));
-  EXPECT_TRUE(ShowsText(560, 98, 2, true, "00:06.00"));
-  EXPECT_TRUE(ShowsText(560, 112, 11, true, "WAV"));
-  EXPECT_TRUE(ShowsText(560, 124, 2, true, "2/3"));
-  EXPECT_EQ(Pixel(555, 40), 15) << "raised titled box";
-  EXPECT_EQ(Pixel(557, 56), 14) << "sunken inner box";
+  EXPECT_TRUE(ShowsText(6, 20, Colour::Yellow, true, "Second song", Colour::DarkBlue));
+  EXPECT_EQ(Pixel(0, 18), Colour::DarkBlue);
+  EXPECT_EQ(Pixel(639, 28), Colour::DarkBlue);
+  EXPECT_TRUE(ShowsText(560, 60, Colour::Yellow, true, "Time"));
+  EXPECT_TRUE(ShowsText(560, 72, Colour::White, true, "00:02.00"));
+  EXPECT_TRUE(ShowsText(560, 86, Colour::Yellow, true, "TT"));
+  EXPECT_TRUE(ShowsText(560, 98, Colour::White, true, "00:06.00"));
+  EXPECT_TRUE(ShowsText(560, 112, Colour::Yellow, true, "WAV"));
+  EXPECT_TRUE(ShowsText(560, 124, Colour::White, true, "2/3"));
+  EXPECT_EQ(Pixel(555, 40), Colour::LightGrey) << "raised titled box";
+  EXPECT_EQ(Pixel(557, 56), Colour::DarkGrey) << "sunken inner box";
 
   ShowTitles = 0;
   DrawTitleBar();
-  EXPECT_TRUE(ShowsText(6, 20, 11, true, paths[1], 3));
+  EXPECT_TRUE(ShowsText(6, 20, Colour::Yellow, true, paths[1], Colour::DarkBlue));
 
   UseTracks(paths, 1);
   ShowTrackInfo();
@@ -178,22 +181,22 @@ TEST_F(MainView, MainScreenLayout) {
   WriteFileBytes(dir / "a.wav", StereoWav(SilentFrames(441)));
   UseTracks({dir / "a.wav"});
   levelText = "123";
-  mainKey = 27;
+  mainKey = Key::Esc;
   MainScreen();
   EXPECT_EQ(mainKey, 0);
   EXPECT_TRUE(levelText.empty());
-  EXPECT_TRUE(ShowsText(6, 6, 2, true, "KORA ver. 1.0"));
-  EXPECT_TRUE(ShowsText(180, 6, 8, true, "Left"));
-  EXPECT_TRUE(ShowsText(240, 6, 9, true, "Right"));
-  EXPECT_TRUE(ShowsText(320, 6, 2, true, "F1 - Help"));
+  EXPECT_TRUE(ShowsText(6, 6, Colour::White, true, "KORA ver. 1.0"));
+  EXPECT_TRUE(ShowsText(180, 6, Colour::Red, true, "Left"));
+  EXPECT_TRUE(ShowsText(240, 6, Colour::Green, true, "Right"));
+  EXPECT_TRUE(ShowsText(320, 6, Colour::White, true, "F1 - Help"));
   const char* labels[] = {"PLAY", "LIST", "HELP", "EXIT"};
   for (int k = 0; k < 4; ++k) {
     int y = 160 + 14 * k;
-    EXPECT_EQ(Pixel(555, y), 15) << labels[k];
-    EXPECT_EQ(Pixel(635, y + 12), 14) << labels[k];
-    EXPECT_EQ(Pixel(560, y + 6), 0) << labels[k];
-    EXPECT_TRUE(ShowsText(581, 163 + 14 * k, 2, true, labels[k])) << labels[k];
+    EXPECT_EQ(Pixel(555, y), Colour::LightGrey) << labels[k];
+    EXPECT_EQ(Pixel(635, y + 12), Colour::DarkGrey) << labels[k];
+    EXPECT_EQ(Pixel(560, y + 6), Colour::Grey) << labels[k];
+    EXPECT_TRUE(ShowsText(581, 163 + 14 * k, Colour::White, true, labels[k])) << labels[k];
   }
-  EXPECT_TRUE(ShowsText(560, 124, 2, true, "1/1"));
-  EXPECT_EQ(Pixel(300, 300), 0) << "no waveform yet";
+  EXPECT_TRUE(ShowsText(560, 124, Colour::White, true, "1/1"));
+  EXPECT_EQ(Pixel(300, 300), Colour::Grey) << "no waveform yet";
 }

@@ -7,8 +7,10 @@
 #include "core/view_fixture.h"
 #include "host/clock.h"
 #include "host/input.h"
+#include "host/keys.h"
 #include "host/screen.h"
 #include "host/script.h"
+#include "ui/colours.h"
 #include "wav/track.h"
 
 namespace {
@@ -70,8 +72,8 @@ TEST_F(Search, MaxPeakFindsTheBlockAndCountsFullScale) {
       {"the partial last block", 4 * B + 10, {{4, 9, 30000, 32767}, {1, 0, 29999, 0}}, {}, 4, 1},
       {"a one-block track", 100, {{0, 50, -32767, 32767}}, {}, 0, 2},
       {"Esc after the third block", 10 * B, {{1, 0, 5000, 0}, {2, 0, 32767, 32767}, {8, 0, -32768, 0}},
-       {'a', 0, 27}, 2, 2},
-      {"Esc at once still scans block 0", 10 * B, {{0, 3, 100, 0}, {5, 0, 20000, 0}}, {27}, 0, 0},
+       {'a', Key::Extended, Key::Esc}, 2, 2},
+      {"Esc at once still scans block 0", 10 * B, {{0, 3, 100, 0}, {5, 0, 20000, 0}}, {Key::Esc}, 0, 0},
   };
   for (const Case& c : cases) {
     std::vector<Frame> f = SilentFrames(static_cast<uint32_t>(c.frames));
@@ -91,7 +93,7 @@ TEST_F(Search, MaxPeakFindsTheBlockAndCountsFullScale) {
 TEST_F(Search, MaxPeakShowsItsPercentage) {
   Open(4 * B, {});
   SearchMaxPeak();
-  EXPECT_TRUE(ShowsText(6, 472, 11, false, "100.00%"));
+  EXPECT_TRUE(ShowsText(6, 472, Colour::Yellow, false, "100.00%"));
   // its viewport is cleared first: x 0..70, y 470..479
   EXPECT_EQ(screenPixels[470 * ScreenWidth + 70], 0);
 }
@@ -110,9 +112,9 @@ TEST_F(Search, LevelMovesToTheNextBlockAtOrAboveIt) {
       {"... and nothing beyond it: the last block", 8, 32767, {}, 10},
       {"on the last block it stays", 10, 0, {}, 10},
       {"-1 (no level) leaves the cursor", 2, -1, {}, 2},
-      {"Esc: back to the block before the one looked at", 0, 30000, {27}, 0},
+      {"Esc: back to the block before the one looked at", 0, 30000, {Key::Esc}, 0},
       {"other keys are dropped and the block looked at again", 4, 1000, {'x', 'y'}, 5},
-      {"Esc after other keys", 2, 30000, {'x', 27}, 2},
+      {"Esc after other keys", 2, 30000, {'x', Key::Esc}, 2},
   };
   for (const Case& c : cases) {
     Open(10 * B + 20, {{5, 7, 10, -1000}, {7, 0, 1000, 0}, {8, 440, 0, -32768}});
@@ -122,7 +124,7 @@ TEST_F(Search, LevelMovesToTheNextBlockAtOrAboveIt) {
     mainKey = 0;
     SearchLevel(c.level);
     EXPECT_EQ(CurrentTrack.position, c.block) << c.what;
-    EXPECT_EQ(mainKey, c.level == -1 ? 0 : 13) << c.what;
+    EXPECT_EQ(mainKey, c.level == -1 ? 0 : Key::Enter) << c.what;
   }
 }
 
@@ -153,8 +155,8 @@ TEST_F(Search, LevelDialog) {
     EXPECT_EQ(AskLevel(), c.level) << c.keys;
     EXPECT_EQ(levelText, c.kept) << c.keys;
     if (c.level >= 0) {
-      EXPECT_TRUE(ShowsText(290, 206, 2, true, "WAIT...")) << c.keys;
-      EXPECT_TRUE(ShowsText(206, 206, 2, true, "          ")) << "the dialog's text is gone";
+      EXPECT_TRUE(ShowsText(290, 206, Colour::White, true, "WAIT...")) << c.keys;
+      EXPECT_TRUE(ShowsText(206, 206, Colour::White, true, "          ")) << "the dialog's text is gone";
       EXPECT_EQ(screenPixels[200 * ScreenWidth + 200], 15);
       EXPECT_EQ(screenPixels[218 * ScreenWidth + 420], 14);
     }

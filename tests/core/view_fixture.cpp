@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/track_time.h"
 #include "host/files.h"
 #include "host/screen.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
+#include "wav/track_time.h"
 
 std::vector<uint8_t> StereoWav(const std::vector<Frame>& frames, uint32_t rate) {
   std::vector<uint8_t> data;
@@ -50,7 +50,7 @@ bool ShowsText(int x, int y, int colour, bool shadow, const std::string& text, i
   SetViewPort(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
   SetFillStyle(FillStyle::Solid, background);
   Bar(left, top, right, bottom);
-  DrawText(x, y, colour, shadow ? 1 : 0, text);
+  DrawText(x, y, colour, shadow ? WithShadow : NoShadow, text);
   bool same = true;
   for (int py = std::max(top, 0); py <= std::min(bottom, ScreenHeight - 1) && same; ++py) {
     for (int px = left; px <= std::min(right, ScreenWidth - 1); ++px) {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support/wav_files.h"
 #include "support/support.h"
+#include "support/wav_files.h"
+#include "ui/colours.h"
 
 struct Frame {
   int16_t left = 0, right = 0;
@@ -23,4 +24,4 @@ void UseTracks(const std::vector<std::string>& paths, int index = 1);
 
 // True when the screen shows text at (x, y) in colour (with its shadow when asked) on the
 // background colour, pixel for pixel as DrawText draws it.
-bool ShowsText(int x, int y, int colour, bool shadow, const std::string& text, int background = 0);
+bool ShowsText(int x, int y, int colour, bool shadow, const std::string& text, int background = Colour::Grey);

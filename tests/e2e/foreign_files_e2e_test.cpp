@@ -11,6 +11,7 @@
 #include "support/kora_session.h"
 #include "support/shot_check.h"
 #include "support/wav_files.h"
+#include "ui/colours.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,7 @@ class ForeignFiles : public ::testing::Test, public KoraSession {
 
   // The "k/n" of the info box: which track of how many is current.
   bool ShowsTrack(const std::string& shot, const std::string& index) {
-    return ShotShowsText(LoadShot(dir / shot), 560, 124, 2, true, index);
+    return ShotShowsText(LoadShot(dir / shot), 560, 124, Colour::White, true, index);
   }
 
   void ExpectNoTemporaries(const std::string& where) {

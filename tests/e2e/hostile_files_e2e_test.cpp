@@ -14,6 +14,7 @@
 #include "support/kora_session.h"
 #include "support/shot_check.h"
 #include "support/wav_files.h"
+#include "ui/colours.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +109,7 @@ class HostileFiles : public ::testing::Test, public KoraSession {
   }
 
   bool ShowsTrack(const std::string& shot, const std::string& index) {
-    return ShotShowsText(LoadShot(dir / shot), 560, 124, 2, true, index);
+    return ShotShowsText(LoadShot(dir / shot), 560, 124, Colour::White, true, index);
   }
 };
 

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
-#include "support/shot_check.h"
 #include "support/kora_session.h"
+#include "support/shot_check.h"
 #include "support/wav_files.h"
+#include "ui/colours.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +48,7 @@ class MainViewRun : public ::testing::Test, public KoraSession {
   Shot Load(const std::string& name) { return LoadShot(dir / name); }
   // The time under the view, which tells the cursor's block.
   bool ShowsTime(const std::string& shot, const std::string& time) {
-    return ShotShowsText(Load(shot), 100, 450, 2, true, time);
+    return ShotShowsText(Load(shot), 100, 450, Colour::White, true, time);
   }
 };
 
@@ -58,47 +59,47 @@ TEST_F(MainViewRun, MainScreenAtItsCoordinatesAndColours) {
   ASSERT_EQ(run.status, 0) << run.err;
   Shot s = Load("main.png");
   ASSERT_TRUE(s.loaded);
-  EXPECT_TRUE(ShotShowsText(s, 6, 6, 2, true, "KORA ver. 1.0"));
-  EXPECT_TRUE(ShotShowsText(s, 180, 6, 8, true, "Left"));
-  EXPECT_TRUE(ShotShowsText(s, 240, 6, 9, true, "Right"));
-  EXPECT_TRUE(ShotShowsText(s, 320, 6, 2, true, "F1 - Help"));
+  EXPECT_TRUE(ShotShowsText(s, 6, 6, Colour::White, true, "KORA ver. 1.0"));
+  EXPECT_TRUE(ShotShowsText(s, 180, 6, Colour::Red, true, "Left"));
+  EXPECT_TRUE(ShotShowsText(s, 240, 6, Colour::Green, true, "Right"));
+  EXPECT_TRUE(ShotShowsText(s, 320, 6, Colour::White, true, "F1 - Help"));
   // title bar: a dark blue box, empty for a single file without a title
-  EXPECT_EQ(CountColour(s, 0, 18, 639, 28, 3), 640 * 11);
+  EXPECT_EQ(CountColour(s, 0, 18, 639, 28, Colour::DarkBlue), 640 * 11);
   // info box
-  EXPECT_EQ(s.At(555, 40), 15);
-  EXPECT_TRUE(ShotShowsText(s, 560, 60, 11, true, "Time"));
-  EXPECT_TRUE(ShotShowsText(s, 560, 72, 2, true, "00:10.00"));
-  EXPECT_TRUE(ShotShowsText(s, 560, 86, 11, true, "TT"));
-  EXPECT_TRUE(ShotShowsText(s, 560, 98, 2, true, "00:10.00"));
-  EXPECT_TRUE(ShotShowsText(s, 560, 112, 11, true, "WAV"));
-  EXPECT_TRUE(ShotShowsText(s, 560, 124, 2, true, "1/1"));
+  EXPECT_EQ(s.At(555, 40), Colour::LightGrey);
+  EXPECT_TRUE(ShotShowsText(s, 560, 60, Colour::Yellow, true, "Time"));
+  EXPECT_TRUE(ShotShowsText(s, 560, 72, Colour::White, true, "00:10.00"));
+  EXPECT_TRUE(ShotShowsText(s, 560, 86, Colour::Yellow, true, "TT"));
+  EXPECT_TRUE(ShotShowsText(s, 560, 98, Colour::White, true, "00:10.00"));
+  EXPECT_TRUE(ShotShowsText(s, 560, 112, Colour::Yellow, true, "WAV"));
+  EXPECT_TRUE(ShotShowsText(s, 560, 124, Colour::White, true, "1/1"));
   // buttons
   const char* labels[] = {"PLAY", "LIST", "HELP", "EXIT"};
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(s.At(555, 160 + 14 * k), 15) << labels[k];
-    EXPECT_EQ(s.At(635, 172 + 14 * k), 14) << labels[k];
-    EXPECT_TRUE(ShotShowsText(s, 581, 163 + 14 * k, 2, true, labels[k])) << labels[k];
+    EXPECT_EQ(s.At(555, 160 + 14 * k), Colour::LightGrey) << labels[k];
+    EXPECT_EQ(s.At(635, 172 + 14 * k), Colour::DarkGrey) << labels[k];
+    EXPECT_TRUE(ShotShowsText(s, 581, 163 + 14 * k, Colour::White, true, labels[k])) << labels[k];
   }
   // frame and scale
-  EXPECT_EQ(s.At(100, 34), 2);
-  EXPECT_EQ(s.At(543, 446), 2);
+  EXPECT_EQ(s.At(100, 34), Colour::White);
+  EXPECT_EQ(s.At(543, 446), Colour::White);
   const char* scale[] = {" -0.2", " -2.7", " -6.2", "-12.2", "-92.0", "-12.2", " -6.2", " -2.7", " -0.2"};
   for (int i = -4; i <= 4; ++i) {
-    EXPECT_TRUE(ShotShowsText(s, 40, 237 + 50 * i, 2, true, scale[i + 4])) << i;
-    EXPECT_EQ(s.At(92, 240 + 50 * i), 2) << "tick " << i;
+    EXPECT_TRUE(ShotShowsText(s, 40, 237 + 50 * i, Colour::White, true, scale[i + 4])) << i;
+    EXPECT_EQ(s.At(92, 240 + 50 * i), Colour::White) << "tick " << i;
   }
   // waveform: left 8000 is 50 pixels above the zero line, right -16000 100 below it
-  EXPECT_GT(CountColour(s, 102, 190, 542, 190, 8), 300);
-  EXPECT_GT(CountColour(s, 102, 340, 542, 340, 9), 400);
-  EXPECT_EQ(s.At(300, 240), 11) << "zero line";
+  EXPECT_GT(CountColour(s, 102, 190, 542, 190, Colour::Red), 300);
+  EXPECT_GT(CountColour(s, 102, 340, 542, 340, Colour::Green), 400);
+  EXPECT_EQ(s.At(300, 240), Colour::Yellow) << "zero line";
   // peak marks: frame 100 at x 201, 24000 at y 240 - 150
-  EXPECT_EQ(CountColour(s, 201, 35, 201, 445, 11), 411);
-  EXPECT_EQ(s.At(450, 90), 11);
-  EXPECT_TRUE(ShotShowsText(s, 100, 450, 2, true, "00:00.00"));
-  EXPECT_TRUE(ShotShowsText(s, 200, 450, 2, true, "Zoom :    1 x"));
-  EXPECT_TRUE(ShotShowsText(s, 100, 460, 11, true, "PEAK - point : 100,"));
-  EXPECT_TRUE(ShotShowsText(s, 260, 460, 11, true, "val :  24000 p, "));
-  EXPECT_TRUE(ShotShowsText(s, 390, 460, 11, true, "-2.70 dB"));
+  EXPECT_EQ(CountColour(s, 201, 35, 201, 445, Colour::Yellow), 411);
+  EXPECT_EQ(s.At(450, 90), Colour::Yellow);
+  EXPECT_TRUE(ShotShowsText(s, 100, 450, Colour::White, true, "00:00.00"));
+  EXPECT_TRUE(ShotShowsText(s, 200, 450, Colour::White, true, "Zoom :    1 x"));
+  EXPECT_TRUE(ShotShowsText(s, 100, 460, Colour::Yellow, true, "PEAK - point : 100,"));
+  EXPECT_TRUE(ShotShowsText(s, 260, 460, Colour::Yellow, true, "val :  24000 p, "));
+  EXPECT_TRUE(ShotShowsText(s, 390, 460, Colour::Yellow, true, "-2.70 dB"));
 }
 
 TEST_F(MainViewRun, PlaylistIndexTitlesAndPageKeys) {
@@ -116,20 +117,20 @@ TEST_F(MainViewRun, PlaylistIndexTitlesAndPageKeys) {
                        "key PgDn\nkey PgDn\nkey Right\nkey PgDn\nshot first.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot third = Load("third.png");
-  EXPECT_TRUE(ShotShowsText(third, 560, 124, 2, true, "3/12"));
-  EXPECT_TRUE(ShotShowsText(third, 6, 20, 11, true, "Song number 3", 3));
-  EXPECT_TRUE(ShotShowsText(third, 560, 72, 2, true, "00:02.00"));
-  EXPECT_TRUE(ShotShowsText(third, 560, 98, 2, true, "00:13.00"));
-  EXPECT_TRUE(ShotShowsText(Load("names.png"), 6, 20, 11, true, "t3.wav", 3));
+  EXPECT_TRUE(ShotShowsText(third, 560, 124, Colour::White, true, "3/12"));
+  EXPECT_TRUE(ShotShowsText(third, 6, 20, Colour::Yellow, true, "Song number 3", Colour::DarkBlue));
+  EXPECT_TRUE(ShotShowsText(third, 560, 72, Colour::White, true, "00:02.00"));
+  EXPECT_TRUE(ShotShowsText(third, 560, 98, Colour::White, true, "00:13.00"));
+  EXPECT_TRUE(ShotShowsText(Load("names.png"), 6, 20, Colour::Yellow, true, "t3.wav", Colour::DarkBlue));
   EXPECT_TRUE(ShowsTime("end.png", "00:02.00"));
   Shot second = Load("second.png");
-  EXPECT_TRUE(ShotShowsText(second, 560, 124, 2, true, "2/12"));
-  EXPECT_TRUE(ShotShowsText(second, 6, 20, 11, true, "Song number 2", 3));
-  EXPECT_TRUE(ShotShowsText(second, 100, 450, 2, true, "00:00.00"));
+  EXPECT_TRUE(ShotShowsText(second, 560, 124, Colour::White, true, "2/12"));
+  EXPECT_TRUE(ShotShowsText(second, 6, 20, Colour::Yellow, true, "Song number 2", Colour::DarkBlue));
+  EXPECT_TRUE(ShotShowsText(second, 100, 450, Colour::White, true, "00:00.00"));
   // PgDn on the first track loads it again from its start
   Shot first = Load("first.png");
-  EXPECT_TRUE(ShotShowsText(first, 560, 124, 2, true, "1/12"));
-  EXPECT_TRUE(ShotShowsText(first, 100, 450, 2, true, "00:00.00"));
+  EXPECT_TRUE(ShotShowsText(first, 560, 124, Colour::White, true, "1/12"));
+  EXPECT_TRUE(ShotShowsText(first, 100, 450, Colour::White, true, "00:00.00"));
 }
 
 TEST_F(MainViewRun, CursorMovesAndRefusals) {
@@ -173,12 +174,12 @@ TEST_F(MainViewRun, ZoomLimits) {
   ProgramRun run = RunHeadless({"song.wav"}, script);
   ASSERT_EQ(run.status, 0) << run.err;
   Shot most = Load("most.png");
-  EXPECT_TRUE(ShotShowsText(most, 200, 450, 2, true, "Zoom : 8192 x"));
-  EXPECT_TRUE(ShotShowsText(most, 40, 187, 2, true, "-90.5"));
-  EXPECT_TRUE(ShotShowsText(most, 260, 460, 11, true, "val :  24000 p, ")) << "the peak ignores the zoom";
+  EXPECT_TRUE(ShotShowsText(most, 200, 450, Colour::White, true, "Zoom : 8192 x"));
+  EXPECT_TRUE(ShotShowsText(most, 40, 187, Colour::White, true, "-90.5"));
+  EXPECT_TRUE(ShotShowsText(most, 260, 460, Colour::Yellow, true, "val :  24000 p, ")) << "the peak ignores the zoom";
   Shot least = Load("least.png");
-  EXPECT_TRUE(ShotShowsText(least, 200, 450, 2, true, "Zoom :    1 x"));
-  EXPECT_TRUE(ShotShowsText(least, 40, 187, 2, true, "-12.2"));
+  EXPECT_TRUE(ShotShowsText(least, 200, 450, Colour::White, true, "Zoom :    1 x"));
+  EXPECT_TRUE(ShotShowsText(least, 40, 187, Colour::White, true, "-12.2"));
 }
 
 TEST_F(MainViewRun, HelpBoxAndLevelDialog) {
@@ -187,26 +188,26 @@ TEST_F(MainViewRun, HelpBoxAndLevelDialog) {
                        "key F5\nshot level.png\ntype 20000\nkey Enter\nshot found.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot help = Load("help.png");
-  EXPECT_EQ(help.At(116, 100), 15);
-  EXPECT_EQ(help.At(530, 405), 14);
-  EXPECT_TRUE(ShotShowsText(help, 124, 120, 2, true, "KORA ver. 1.0"));
-  EXPECT_TRUE(ShotShowsText(help, 124, 130, 2, true, "(one chunk format only)"));
-  EXPECT_TRUE(ShotShowsText(help, 124, 170, 2, true, "WAV info   : 44100 Hz, 16 bits, stereo."));
-  EXPECT_TRUE(ShotShowsText(help, 124, 180, 2, true, "Sound size : 1764028 bytes."));
-  EXPECT_TRUE(ShotShowsText(help, 124, 220, 2, true, "Keys :"));
-  EXPECT_TRUE(ShotShowsText(help, 124, 240, 2, true, "Right, Left      +,-  0.01 sek"));
-  EXPECT_TRUE(ShotShowsText(help, 124, 390, 2, true, "Alt-P            Edit Play List"));
+  EXPECT_EQ(help.At(116, 100), Colour::LightGrey);
+  EXPECT_EQ(help.At(530, 405), Colour::DarkGrey);
+  EXPECT_TRUE(ShotShowsText(help, 124, 120, Colour::White, true, "KORA ver. 1.0"));
+  EXPECT_TRUE(ShotShowsText(help, 124, 130, Colour::White, true, "(one chunk format only)"));
+  EXPECT_TRUE(ShotShowsText(help, 124, 170, Colour::White, true, "WAV info   : 44100 Hz, 16 bits, stereo."));
+  EXPECT_TRUE(ShotShowsText(help, 124, 180, Colour::White, true, "Sound size : 1764028 bytes."));
+  EXPECT_TRUE(ShotShowsText(help, 124, 220, Colour::White, true, "Keys :"));
+  EXPECT_TRUE(ShotShowsText(help, 124, 240, Colour::White, true, "Right, Left      +,-  0.01 sek"));
+  EXPECT_TRUE(ShotShowsText(help, 124, 390, Colour::White, true, "Alt-P            Edit Play List"));
   // Esc closes the box without ending the program; the view is drawn over it
   Shot closed = Load("closed.png");
-  EXPECT_EQ(closed.At(116, 100), 0);
-  EXPECT_TRUE(ShotShowsText(closed, 100, 460, 11, true, "PEAK - point : 100,"));
+  EXPECT_EQ(closed.At(116, 100), Colour::Grey);
+  EXPECT_TRUE(ShotShowsText(closed, 100, 460, Colour::Yellow, true, "PEAK - point : 100,"));
 
   Shot level = Load("level.png");
-  EXPECT_EQ(level.At(200, 200), 15);
-  EXPECT_EQ(level.At(420, 218), 14);
-  EXPECT_TRUE(ShotShowsText(level, 206, 206, 2, true, "Level (0 - 32767) :"));
-  EXPECT_EQ(level.At(364, 203), 1) << "the input field is sunken";
-  EXPECT_EQ(level.At(416, 215), 15);
+  EXPECT_EQ(level.At(200, 200), Colour::LightGrey);
+  EXPECT_EQ(level.At(420, 218), Colour::DarkGrey);
+  EXPECT_TRUE(ShotShowsText(level, 206, 206, Colour::White, true, "Level (0 - 32767) :"));
+  EXPECT_EQ(level.At(364, 203), Colour::Black) << "the input field is sunken";
+  EXPECT_EQ(level.At(416, 215), Colour::LightGrey);
   // block 0 reaches 24000, but the search starts after the cursor: nothing else does
   EXPECT_TRUE(ShowsTime("found.png", "00:10.00"));
 }
@@ -220,11 +221,11 @@ TEST_F(MainViewRun, PeakSearchShowsThePeakBlockAndItsCounts) {
   ProgramRun run = RunHeadless({"peaks.wav"}, "key End\nkey F4\nshot peak.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot s = Load("peak.png");
-  EXPECT_TRUE(ShotShowsText(s, 100, 450, 2, true, "00:00.03"));
-  EXPECT_TRUE(ShotShowsText(s, 100, 460, 11, true, "PEAK - point :  10,"));
-  EXPECT_TRUE(ShotShowsText(s, 260, 460, 11, true, "val :  32768 p, "));
-  EXPECT_TRUE(ShotShowsText(s, 390, 460, 11, true, " 0.00 dB"));
-  EXPECT_TRUE(ShotShowsText(s, 100, 470, 11, true, "TotMaxPeaks :         3"));
+  EXPECT_TRUE(ShotShowsText(s, 100, 450, Colour::White, true, "00:00.03"));
+  EXPECT_TRUE(ShotShowsText(s, 100, 460, Colour::Yellow, true, "PEAK - point :  10,"));
+  EXPECT_TRUE(ShotShowsText(s, 260, 460, Colour::Yellow, true, "val :  32768 p, "));
+  EXPECT_TRUE(ShotShowsText(s, 390, 460, Colour::Yellow, true, " 0.00 dB"));
+  EXPECT_TRUE(ShotShowsText(s, 100, 470, Colour::Yellow, true, "TotMaxPeaks :         3"));
 }
 
 TEST_F(MainViewRun, ClicksOnTheButtons) {
@@ -241,7 +242,6 @@ TEST_F(MainViewRun, ClicksOnTheButtons) {
        "key Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
       {"HELP, closed with Esc", "click 600 188\nkey Esc\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
       {"HELP, closed with a click", "click 556 201\nclick 10 10\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
-      // PLAY and LIST start playback and the list editor; without them they do nothing
       {"PLAY and LIST rows", "click 600 160\nclick 600 187\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
   };
   for (const Case& c : cases) {
@@ -255,7 +255,7 @@ TEST_F(MainViewRun, ClicksOnTheButtons) {
   // HELP opens its box
   ProgramRun run = RunHeadless({"song.wav"}, "click 600 195\nshot help.png\nkey Esc\nkey Esc\n");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(ShotShowsText(Load("help.png"), 124, 120, 2, true, "KORA ver. 1.0"));
+  EXPECT_TRUE(ShotShowsText(Load("help.png"), 124, 120, Colour::White, true, "KORA ver. 1.0"));
 }
 
 TEST_F(MainViewRun, HeldButtonRepeats) {

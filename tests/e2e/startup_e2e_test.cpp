@@ -12,6 +12,7 @@
 #include "support/kora_session.h"
 #include "support/shot_check.h"
 #include "support/wav_files.h"
+#include "ui/colours.h"
 
 namespace fs = std::filesystem;
 

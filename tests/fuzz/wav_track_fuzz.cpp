@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/track_time.h"
+#include "wav/track_time.h"
 #include "fuzz/fuzz_support.h"
 #include "host/files.h"
 #include "playlist/playlist.h"

@@ -11,6 +11,7 @@
 #include "host/input.h"
 #include "host/input_state.h"
 #include "host/keymap.h"
+#include "host/keys.h"
 #include "host/script.h"
 #include "support/support.h"
 #include "support/wav_files.h"
@@ -182,9 +183,9 @@ TEST(Script, ParsesActionsOnTheTimeLine) {
       << error;
   ASSERT_EQ(actions.size(), 8u);
   EXPECT_EQ(actions[0].stampUs, 10000u);
-  EXPECT_EQ(actions[0].codes, (std::vector<uint8_t> {13}));
+  EXPECT_EQ(actions[0].codes, (std::vector<uint8_t> {Key::Enter}));
   EXPECT_EQ(actions[1].stampUs, 110000u) << "a wait gives its time instead of 10 ms";
-  EXPECT_EQ(actions[1].codes, (std::vector<uint8_t> {0, 63}));
+  EXPECT_EQ(actions[1].codes, (std::vector<uint8_t> {Key::Extended, Scan::F5}));
   EXPECT_EQ(actions[2].codes, (std::vector<uint8_t> {'a', 'b'}));
   EXPECT_EQ(actions[3].buttons, 2);
   EXPECT_EQ(actions[3].x, 10);
@@ -211,9 +212,18 @@ TEST(Script, KeyNamesGiveBiosCodes) {
     const char* name;
     std::vector<uint8_t> codes;
   } cases[] = {
-      {"Esc", {27}},          {"Backspace", {8}},     {"Space", {32}},       {"Shift-F2", {0, 85}},
-      {"Alt-P", {0, 25}},     {"Ctrl-Left", {0, 115}}, {"Ctrl-Right", {0, 116}}, {"PgDn", {0, 81}},
-      {"Del", {0, 83}},       {"x", {'x'}},           {"ł", {0x92}},          {"Ż", {0xA1}},
+      {"Esc", {Key::Esc}},
+      {"backspace", {Key::Backspace}},
+      {"Space", {Key::Space}},
+      {"Shift-F2", {Key::Extended, Scan::ShiftF2}},
+      {"Alt-P", {Key::Extended, Scan::AltP}},
+      {"Ctrl-Left", {Key::Extended, Scan::CtrlLeft}},
+      {"Ctrl-Right", {Key::Extended, Scan::CtrlRight}},
+      {"PgDn", {Key::Extended, Scan::PgDn}},
+      {"Del", {Key::Extended, Scan::Del}},
+      {"x", {'x'}},
+      {"ł", {0x92}},
+      {"Ż", {0xA1}},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyCodesForName(c.name), c.codes) << c.name;
 }
@@ -224,13 +234,60 @@ TEST(Keymap, WindowKeysGiveBiosCodes) {
     uint16_t mod;
     std::vector<uint8_t> codes;
   } cases[] = {
-      {SDLK_RETURN, 0, {13}},           {SDLK_F1, 0, {0, 59}},        {SDLK_F10, 0, {0, 68}},
-      {SDLK_F2, KMOD_LSHIFT, {0, 85}}, {SDLK_p, KMOD_LALT, {0, 25}},  {SDLK_LEFT, KMOD_LCTRL, {0, 115}},
-      {SDLK_RIGHT, KMOD_RCTRL, {0, 116}}, {SDLK_INSERT, 0, {0, 82}}, {SDLK_PAGEDOWN, 0, {0, 81}},
-      {SDLK_a, 0, {}},                  {SDLK_SPACE, 0, {}},
+      {SDLK_RETURN, 0, {Key::Enter}},
+      {SDLK_KP_ENTER, KMOD_NUM, {Key::Enter}},
+      {SDLK_F1, 0, {Key::Extended, Scan::F1}},
+      {SDLK_F10, 0, {Key::Extended, Scan::F10}},
+      {SDLK_F2, KMOD_LSHIFT, {Key::Extended, Scan::ShiftF2}},
+      {SDLK_F1, KMOD_LCTRL, {Key::Extended, Scan::CtrlF1}},
+      {SDLK_F1, KMOD_LALT, {Key::Extended, Scan::AltF1}},
+      {SDLK_p, KMOD_LALT, {Key::Extended, Scan::AltP}},
+      {SDLK_q, KMOD_LALT, {Key::Extended, Scan::AltQ}},
+      {SDLK_z, KMOD_LALT, {Key::Extended, Scan::AltZ}},
+      {SDLK_c, KMOD_LCTRL, {3}},
+      {SDLK_TAB, KMOD_LSHIFT, {Key::Extended, Scan::ShiftTab}},
+      {SDLK_LEFT, KMOD_LCTRL, {Key::Extended, Scan::CtrlLeft}},
+      {SDLK_RIGHT, KMOD_RCTRL, {Key::Extended, Scan::CtrlRight}},
+      {SDLK_HOME, KMOD_LCTRL, {Key::Extended, Scan::CtrlHome}},
+      {SDLK_INSERT, 0, {Key::Extended, Scan::Ins}},
+      {SDLK_PAGEDOWN, 0, {Key::Extended, Scan::PgDn}},
+      {SDLK_a, 0, {}},
+      {SDLK_SPACE, 0, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(BiosCodesForKey(c.key, c.mod), c.codes) << SDL_GetKeyName(c.key);
   EXPECT_EQ(BiosCodesForText("aź "), (std::vector<uint8_t> {'a', 0xA6, ' '}));
+}
+
+TEST(Keymap, KeypadFollowsNumLockAsOnAPc) {
+  struct Case {
+    SDL_Keycode key;
+    uint8_t greyScan;  // with NumLock off
+    char typed;        // with NumLock on
+  } cases[] = {
+      {SDLK_KP_8, Scan::Up, '8'},     {SDLK_KP_2, Scan::Down, '2'},   {SDLK_KP_4, Scan::Left, '4'},
+      {SDLK_KP_6, Scan::Right, '6'},  {SDLK_KP_7, Scan::Home, '7'},   {SDLK_KP_1, Scan::End, '1'},
+      {SDLK_KP_9, Scan::PgUp, '9'},   {SDLK_KP_3, Scan::PgDn, '3'},   {SDLK_KP_0, Scan::Ins, '0'},
+      {SDLK_KP_PERIOD, Scan::Del, '.'},
+  };
+  using Codes = std::vector<uint8_t>;
+  for (const Case& c : cases) {
+    const char* name = SDL_GetKeyName(c.key);
+    EXPECT_EQ(BiosCodesForKey(c.key, 0), (Codes {Key::Extended, c.greyScan})) << name;
+    EXPECT_EQ(BiosCodesForKey(c.key, KMOD_NUM), (Codes {static_cast<uint8_t>(c.typed)})) << name;
+    // Shift turns the keypad the other way for as long as it is held.
+    EXPECT_EQ(BiosCodesForKey(c.key, KMOD_NUM | KMOD_LSHIFT), (Codes {Key::Extended, c.greyScan})) << name;
+    EXPECT_EQ(BiosCodesForKey(c.key, KMOD_LSHIFT), (Codes {static_cast<uint8_t>(c.typed)})) << name;
+    EXPECT_TRUE(IsKeypadKey(c.key)) << name;
+  }
+  // Ctrl with a keypad cursor key is the Ctrl combination of the grey key.
+  EXPECT_EQ(BiosCodesForKey(SDLK_KP_6, KMOD_LCTRL), (Codes {Key::Extended, Scan::CtrlRight}));
+  EXPECT_EQ(BiosCodesForKey(SDLK_KP_7, KMOD_LCTRL), (Codes {Key::Extended, Scan::CtrlHome}));
+  // The middle key has no cursor meaning; the keypad's operators arrive as text.
+  EXPECT_EQ(BiosCodesForKey(SDLK_KP_5, 0), Codes {});
+  EXPECT_EQ(BiosCodesForKey(SDLK_KP_5, KMOD_NUM), Codes {'5'});
+  EXPECT_EQ(BiosCodesForKey(SDLK_KP_PLUS, KMOD_NUM), Codes {});
+  EXPECT_FALSE(IsKeypadKey(SDLK_KP_PLUS));
+  EXPECT_FALSE(IsKeypadKey(SDLK_RIGHT));
 }
 
 TEST(KeyBuffer, HoldsSixteenKeys) {
@@ -242,15 +299,15 @@ TEST(KeyBuffer, HoldsSixteenKeys) {
 
   // An extended key takes one place, and its scan code waits behind its 0.
   for (int i = 0; i < 20; ++i) {
-    PushKey(0);
-    PushKey(static_cast<uint8_t>(59 + i % 10));
+    PushKey(Key::Extended);
+    PushKey(static_cast<uint8_t>(Scan::F1 + i % 10));
   }
   std::vector<uint8_t> codes;
   while (KeyPressed()) codes.push_back(ReadKey());
   ASSERT_EQ(codes.size(), 32u);
-  EXPECT_EQ(codes[0], 0);
-  EXPECT_EQ(codes[1], 59);
-  EXPECT_EQ(codes[31], 59 + 15 % 10);
+  EXPECT_EQ(codes[0], Key::Extended);
+  EXPECT_EQ(codes[1], Scan::F1);
+  EXPECT_EQ(codes[31], Scan::F1 + 15 % 10);
 }
 
 class ScriptRun : public ::testing::Test {

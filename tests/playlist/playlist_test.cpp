@@ -9,8 +9,8 @@
 #include <csignal>
 
 #include "playlist/playlist.h"
-#include "support/wav_files.h"
 #include "support/support.h"
+#include "support/wav_files.h"
 
 namespace {
 
@@ -174,4 +174,14 @@ TEST(CompanionList, LastThreeCharactersBecomeSec) {
   EXPECT_EQ(CompanionListName("PARTY.LST"), "PARTY.sec");
   EXPECT_EQ(CompanionListName("party.lst"), "party.sec");
   EXPECT_EQ(CompanionListName("C:\\MUSIC\\A.Lst"), "C:\\MUSIC\\A.sec");
+}
+
+TEST(PlaylistTimes, TotalOfTheFirstList) {
+  firstPlaylist.count = 0;
+  EXPECT_EQ(PlaylistTotalTime(), "00:00.00");
+  firstPlaylist.tracks[1].time = TrackTime {1, 30, 50};
+  firstPlaylist.tracks[2].time = TrackTime {2, 29, 60};
+  firstPlaylist.tracks[3].time = TrackTime {9, 9, 9};  // beyond the count: stale, not counted
+  firstPlaylist.count = 2;
+  EXPECT_EQ(PlaylistTotalTime(), "04:00.10");
 }

@@ -5,6 +5,7 @@
 
 #include "host/png.h"
 #include "host/screen.h"
+#include "ui/colours.h"
 #include "ui/toolkit.h"
 
 Shot LoadShot(const std::string& path) {
@@ -34,7 +35,7 @@ bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, cons
   ResetScreen();
   SetFillStyle(FillStyle::Solid, background);
   Bar(x, top, right, bottom);
-  DrawText(x, y, colour, shadow ? 1 : 0, text);
+  DrawText(x, y, colour, shadow ? WithShadow : NoShadow, text);
   for (int py = top; py <= bottom; ++py) {
     for (int px = x; px <= right; ++px) {
       if (shot.At(px, py) != screenPixels[py * ScreenWidth + px]) return false;
@@ -55,7 +56,9 @@ bool ShotShowsMessageBox(const Shot& shot, const std::string& text) {
   if (!shot.loaded) return false;
   int n = std::max<int>(static_cast<int>(text.size()), 13);
   int x0 = (640 - 8 * n) / 2 - 10, x1 = x0 + 8 * n + 20;
-  return shot.At(x0, 235) == 15 && shot.At(x1, 235) == 14 && shot.At(x1 + 1, 235) == 0 &&
-         ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, 2, true, text, 8) &&
-         ShotShowsText(shot, 268, 260, 2, true, "Press Any Key", 8);
+  return shot.At(x0, 235) == Colour::LightGrey && shot.At(x1, 235) == Colour::DarkGrey &&
+         shot.At(x1 + 1, 235) == Colour::Grey &&
+         ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, Colour::White, true, text,
+                       Colour::Red) &&
+         ShotShowsText(shot, 268, 260, Colour::White, true, "Press Any Key", Colour::Red);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/colours.h"
+
 struct Shot {
   int width = 0, height = 0;
   std::vector<int> colour;  // palette number per pixel, -1 where no palette colour matches
@@ -16,7 +18,7 @@ Shot LoadShot(const std::string& path);
 // True when the shot shows text at (x, y) in colour (shadowed when asked) on background,
 // pixel for pixel: the cell from x to x + 8n and from y - 1 to y + 7.
 bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, const std::string& text,
-                   int background = 0);
+                   int background = Colour::Grey);
 // How many pixels of the colour lie in the rectangle (inclusive).
 int CountColour(const Shot& shot, int left, int top, int right, int bottom, int colour);
 // True when the shot shows the red message box of kora around text: as wide as the text

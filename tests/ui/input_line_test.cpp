@@ -9,6 +9,7 @@
 #include "host/screen.h"
 #include "host/script.h"
 #include "support/support.h"
+#include "ui/colours.h"
 #include "ui/input_line.h"
 #include "ui/toolkit.h"
 
@@ -30,7 +31,7 @@ class InputLineTest : public ::testing::Test {
     WriteFileBytes(path, std::vector<uint8_t>(keys.begin(), keys.end()));
     std::string error;
     EXPECT_TRUE(LoadScript(path, error)) << error;
-    return InputLine(100, 100, initial, maxLength, 0, 2, 8);
+    return InputLine(100, 100, initial, maxLength, Colour::Grey, Colour::White, Colour::Red);
   }
   TempDir dir;
 };
@@ -94,13 +95,13 @@ TEST_F(InputLineTest, KeysWaitingBeforeTheFieldOpensAreDropped) {
 TEST_F(InputLineTest, FieldIsSunkenAndShowsTheText) {
   Edit("", 5, "type 42\nkey Enter\n");
   // DrawBox(98, 97, 52, 12): black top and left, light grey bottom and right, grey inside
-  EXPECT_EQ(Pixel(98, 97), 1);
-  EXPECT_EQ(Pixel(98, 109), 1);
-  EXPECT_EQ(Pixel(150, 109), 15);
-  EXPECT_EQ(Pixel(150, 98), 15);
+  EXPECT_EQ(Pixel(98, 97), Colour::Black);
+  EXPECT_EQ(Pixel(98, 109), Colour::Black);
+  EXPECT_EQ(Pixel(150, 109), Colour::LightGrey);
+  EXPECT_EQ(Pixel(150, 98), Colour::LightGrey);
   int textPixels = 0;
   for (int y = 100; y < 108; ++y) {
-    for (int x = 100; x < 116; ++x) textPixels += Pixel(x, y) == 2;
+    for (int x = 100; x < 116; ++x) textPixels += Pixel(x, y) == Colour::White;
   }
   EXPECT_GT(textPixels, 10);
 }
@@ -119,7 +120,7 @@ TEST_F(InputLineTest, CursorBlinksEvery400Ms) {
     EXPECT_GE(waitedMs, static_cast<uint64_t>(c.waitMs));
     EXPECT_LT(waitedMs, static_cast<uint64_t>(c.waitMs) + 20);
     int cursorPixels = 0;
-    for (int x = 100; x < 108; ++x) cursorPixels += Pixel(x, 107) == 8;
+    for (int x = 100; x < 108; ++x) cursorPixels += Pixel(x, 107) == Colour::Red;
     EXPECT_EQ(cursorPixels > 0, c.cursorShown) << c.waitMs << " ms";
   }
 }

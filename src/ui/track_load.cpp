@@ -1,19 +1,17 @@
-#include "core/track_load.h"
+#include "ui/track_load.h"
 
 #include <algorithm>
 
 #include "config/settings.h"
-#include "core/main_view.h"
-#include "core/search.h"
-#include "core/message_box.h"
-#include "core/startup.h"
+#include "config/settings_table.h"
 #include "playlist/playlist.h"
+#include "ui/message_box.h"
+#include "ui/track_info.h"
 #include "wav/track.h"
 
 namespace {
 
-constexpr uint32_t MinFrequency = 8000;
-constexpr uint32_t MaxFrequency = 64000;
+void (*waveViewRedraw)() = nullptr;
 
 // Opens entry index as the current track; the message to show when it cannot be used.
 const char* TryEntry(int index) {
@@ -27,7 +25,7 @@ const char* TryEntry(int index) {
 // current, so that nothing is ever read from a closed file and a step back stays a step back.
 void OpenCurrentEntry(int direction) {
   int count = firstPlaylist.count;
-  if (count == 0) FailureExit("Can't recognize or open any file from playlist !!!");
+  if (count == 0) FailureExit(NoPlayableTrackText);
   int index = std::clamp<int>(CurrentTrack.index, 1, count);
   const char* problem = TryEntry(index);
   if (!problem) {
@@ -42,12 +40,7 @@ void OpenCurrentEntry(int direction) {
       return;
     }
   }
-  FailureExit("Can't recognize or open any file from playlist !!!");
-}
-
-// The equaliser's design depends on the track's rate.
-void DesignBands() {
-  // With the equaliser: DesignBand(b) for b = 1..6.
+  FailureExit(NoPlayableTrackText);
 }
 
 void StartAtFirstBlock() {
@@ -65,15 +58,17 @@ const char* HeaderProblemText(WavKind kind) {
 }
 
 uint16_t FrequencyOfRate(uint32_t rate) {
-  return static_cast<uint16_t>(std::clamp(rate, MinFrequency, MaxFrequency));
+  const Limits& range = FindSetting("FR")->range;
+  return static_cast<uint16_t>(std::clamp<uint32_t>(rate, range.min, range.max));
 }
+
+void SetWaveViewRedraw(void (*redraw)()) { waveViewRedraw = redraw; }
 
 void LoadTrack(bool redraw, int8_t direction) {
   OpenCurrentEntry(direction < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  DesignBands();
   StartAtFirstBlock();
-  if (redraw) DrawWaveView(Zoom);
+  if (redraw && waveViewRedraw) waveViewRedraw();
   ShowTrackInfo();
 }
 
@@ -82,9 +77,6 @@ void SwitchTrack(int8_t step) {
   CurrentTrack.index = static_cast<uint8_t>(std::clamp<int>(index, 1, std::max<int>(firstPlaylist.count, 1)));
   OpenCurrentEntry(step < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  // With the panel: ApplyFrequency(); DrawItem(3);
-  DesignBands();
   ShowTrackInfo();
   StartAtFirstBlock();
-  // With the panel and playback: BuildPanelScreen(); playingLabelCount = 1;
 }

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "config/settings.h"
-#include "core/track_load.h"
 #include "host/input.h"
 #include "playlist/playlist.h"
-#include "wav/track.h"
-#include "support/wav_files.h"
 #include "support/support.h"
+#include "support/wav_files.h"
+#include "ui/track_load.h"
+#include "wav/track.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "card/capture.h"
+#include "wav/wav_capture.h"
 #include "wav/wav_header.h"
 
 namespace fs = std::filesystem;

@@ -22,5 +22,3 @@ TrackTime AddTrackTime(TrackTime a, TrackTime b);
 // a - b; callers subtract the smaller time from the larger.
 TrackTime SubtractTrackTime(TrackTime a, TrackTime b);
 std::string FormatTrackTime(TrackTime a);
-// The formatted sum of the times of all tracks of the first playlist.
-std::string PlaylistTotalTime();

@@ -12,7 +12,7 @@ class WavCapture : public FrameSink {
   bool Open(const std::string& name);
   void TakeFrames(const int16_t* frames, int count) override;
   // Writes the header's sizes and puts the file in place.
-  void Finish();
+  void Finish() override;
 
  private:
   void Fail(const char* what);
@@ -21,3 +21,7 @@ class WavCapture : public FrameSink {
   ReplacingFile file;
   bool open = false;
 };
+
+// The capture the host options ask for (--capture), open and ready for CardStartup;
+// nullptr without the option or when the file cannot be created.
+FrameSink* OpenCaptureOfHostOptions();

@@ -1,10 +1,11 @@
-#include "card/capture.h"
+#include "wav/wav_capture.h"
 
 #include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "host/runtime.h"
 #include "wav/wav_header.h"
 
 static_assert(std::endian::native == std::endian::little, "frames are written as they lie in memory");
@@ -59,4 +60,10 @@ void WavCapture::Fail(const char* what) {
   std::fprintf(stderr, "%s the capture file %s: %s\n", what, name.c_str(), std::strerror(errno));
   file.Abort();
   open = false;
+}
+
+FrameSink* OpenCaptureOfHostOptions() {
+  static WavCapture capture;
+  if (hostOptions.capture.empty() || !capture.Open(hostOptions.capture)) return nullptr;
+  return &capture;
 }

@@ -1,8 +1,7 @@
 // Playing times: from headers, from block numbers, their sums, differences and text.
 #include <gtest/gtest.h>
 
-#include "core/track_time.h"
-#include "playlist/playlist.h"
+#include "wav/track_time.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -84,14 +83,4 @@ TEST(TrackTimes, Text) {
   EXPECT_EQ(FormatTrackTime(T(3, 7, 5)), "03:07.05");
   EXPECT_EQ(FormatTrackTime(T(125, 0, 0)), "125:00.00");
   EXPECT_EQ(FormatTrackTime(T(255, 59, 99)), "255:59.99");
-}
-
-TEST(TrackTimes, PlaylistTotal) {
-  firstPlaylist.count = 0;
-  EXPECT_EQ(PlaylistTotalTime(), "00:00.00");
-  firstPlaylist.tracks[1].time = T(1, 30, 50);
-  firstPlaylist.tracks[2].time = T(2, 29, 60);
-  firstPlaylist.tracks[3].time = T(9, 9, 9);  // beyond the count: stale, not counted
-  firstPlaylist.count = 2;
-  EXPECT_EQ(PlaylistTotalTime(), "04:00.10");
 }

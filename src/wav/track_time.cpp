@@ -1,9 +1,8 @@
-#include "core/track_time.h"
+#include "wav/track_time.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "playlist/playlist.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -83,10 +82,4 @@ std::string FormatTrackTime(TrackTime a) {
   std::snprintf(text, sizeof text, "%02u:%02u.%02u", unsigned {a.minutes}, unsigned {a.seconds},
                 unsigned {a.hundredths});
   return text;
-}
-
-std::string PlaylistTotalTime() {
-  TrackTime total;
-  for (int i = 1; i <= firstPlaylist.count; ++i) total = AddTrackTime(total, firstPlaylist.tracks[i].time);
-  return FormatTrackTime(total);
 }

@@ -1,4 +1,4 @@
-#include "core/upper_case.h"
+#include "host/upper_case.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/upper_case.h"
+#include "host/upper_case.h"
 
 TEST(UpperCase, AsciiAndPolishLettersOfMazovia) {
   const char lower[] = "\x86\x8D\x91\x92\xA4\xA2\x9E\xA6\xA7";

@@ -1,0 +1,12 @@
+// The program's two ways to report a failure: a message box on the graphics screen, and
+// an error stop with one line on the text screen.
+#pragma once
+#include <string_view>
+
+// The red modal message box: shows the text and "Press Any Key", waits for a key and puts
+// back what it covered.
+void MessageBox(std::string_view text);
+// Leave graphics mode, print one line and end (status 1).
+[[noreturn]] void FailureExit(const char* text);
+// FailureExit with "Low DOS Memory - I'm Sorry", for memory reserved at start-up.
+[[noreturn]] void LowMemoryExit();
