@@ -52,10 +52,7 @@ void ReadListLine(std::string line, Playlist& playlist) {
 
 bool LoadPlaylist(std::string_view fileName, Playlist& playlist) {
   playlist.count = 0;
-  std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, lines)) return false;
-  for (std::string& line : lines) ReadListLine(std::move(line), playlist);
-  return true;
+  return ReadTextLines(fileName, [&playlist](const std::string& line) { ReadListLine(line, playlist); });
 }
 
 bool SavePlaylist(std::string_view fileName, const Playlist& playlist) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -254,6 +255,26 @@ TEST_F(HostileFiles, AsTheLists) {
       fs::remove_all(dir / name);
     }
   }
+}
+
+// A list file of any size is read a block at a time: half a gigabyte (of zeros, stored
+// sparse) before its one good line needs no more memory than a short list.
+TEST_F(HostileFiles, AHugeListInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs far more address space than the limit here";
+#endif
+  {
+    std::ofstream list(dir / "huge.lst", std::ios::binary);
+    list.seekp(512ll << 20);
+    list << "\r\nsong.wav  At the end\r\n";
+  }
+  WriteText(dir / "session.script", "shot list.png\nkey Esc\n");
+  RunOptions options;
+  options.addressSpaceLimit = 128ull << 20;
+  ProgramRun run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script", "@huge.lst"},
+                           options);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(ShowsTrack("list.png", "1/1"));
 }
 
 // kora.gf1 that cannot be read leaves the defaults and is never touched; one that reads as
