@@ -257,7 +257,7 @@ TEST_F(HostileFiles, AsTheLists) {
   }
 }
 
-// A list file of any size is read a block at a time: half a gigabyte (of zeros, stored
+// A list file of any size is read a block at a time: a quarter of a gigabyte (of zeros, stored
 // sparse) before its one good line needs no more memory than a short list.
 TEST_F(HostileFiles, AHugeListInLittleMemory) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -265,12 +265,12 @@ TEST_F(HostileFiles, AHugeListInLittleMemory) {
 #endif
   {
     std::ofstream list(dir / "huge.lst", std::ios::binary);
-    list.seekp(512ll << 20);
+    list.seekp(256ll << 20);
     list << "\r\nsong.wav  At the end\r\n";
   }
   WriteText(dir / "session.script", "shot list.png\nkey Esc\n");
   RunOptions options;
-  options.addressSpaceLimit = 128ull << 20;
+  options.addressSpaceLimit = 96ull << 20;
   ProgramRun run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script", "@huge.lst"},
                            options);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
