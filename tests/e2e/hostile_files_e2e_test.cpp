@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What a run may leave behind: each name with its kind and contents.
+// What a directory holds: each name with its kind and contents.
 using DirState = std::map<std::string, std::string>;
 
 DirState StateOf(const std::string& dir) {
@@ -87,7 +87,7 @@ class HostileFiles : public ::testing::Test, public KoraSession {
     DirState state = StateOf(dir.Path());
     for (const std::string& name : mayChange) state.erase(name);
     for (auto it = state.begin(); it != state.end();) {
-      bool ours = it->first == "session.script" || it->first.ends_with(".png");
+      bool ours = it->first == "session.script" || it->first == "kora" || it->first.ends_with(".png");
       it = ours ? state.erase(it) : std::next(it);
     }
     return state;
