@@ -24,24 +24,30 @@ namespace {
 // What a directory holds: each name with its kind and contents.
 using DirState = std::map<std::string, std::string>;
 
-DirState StateOf(const std::string& dir) {
-  DirState state;
-  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
-    std::string name = fs::relative(it->path(), dir).string();
-    fs::file_status status = it->symlink_status();
+// Links are looked at, never followed: a link to itself or to /dev/zero is just a link.
+void AddStateOf(const std::string& prefix, const fs::path& dir, DirState& state) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    std::string name = prefix + entry.path().filename().string();
+    fs::file_status status = entry.symlink_status();
     std::string& what = state[name];
     if (fs::is_symlink(status)) {
-      what = "link to " + fs::read_symlink(it->path()).string();
+      what = "link to " + fs::read_symlink(entry.path()).string();
     } else if (fs::is_directory(status)) {
       what = "directory";
+      AddStateOf(name + "/", entry.path(), state);
     } else if (fs::is_regular_file(status)) {
-      std::vector<uint8_t> bytes = ReadFileBytes(it->path().string());
+      std::vector<uint8_t> bytes = ReadFileBytes(entry.path().string());
       what = "file " + std::to_string(static_cast<int>(status.permissions())) + ": " +
              std::string(bytes.begin(), bytes.end());
     } else {
       what = "special " + std::to_string(static_cast<int>(status.type()));
     }
   }
+}
+
+DirState StateOf(const std::string& dir) {
+  DirState state;
+  AddStateOf("", dir, state);
   return state;
 }
 
@@ -145,6 +151,8 @@ std::vector<HostileFile> WavFiles() {
       {"a directory", [](const std::string& path) { fs::create_directory(path); }, Outcome::CannotOpen},
       {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0666); }, Outcome::CannotOpen},
       {"/dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }, Outcome::CannotOpen},
+      {"a link to itself", [](const std::string& path) { fs::create_symlink(fs::path(path).filename(), path); },
+       Outcome::CannotOpen},
       {"unreadable",
        [](const std::string& path) {
          WriteFileBytes(path, Header(44100, 2, 16, 1764));
@@ -289,6 +297,7 @@ TEST_F(HostileFiles, AsTheConfiguration) {
       {"a directory", [](const std::string& p) { fs::create_directory(p); }, {}},
       {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0666); }, {}},
       {"/dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, {}},
+      {"a link to itself", [](const std::string& p) { fs::create_symlink("kora.gf1", p); }, {}},
       {"unreadable",
        [](const std::string& p) {
          WriteText(p, "LV=5\r\n");
