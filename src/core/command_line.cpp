@@ -20,7 +20,7 @@ constexpr size_t ListNameMax = 255;
 // The one track of a start with a single WAV file.
 void LoadSingleFile(const std::string& name) {
   Track& track = firstPlaylist.tracks[1];
-  track.name = name.substr(0, TrackTextMax);
+  track.name = name;
   track.title.clear();
   DosFile file;
   if (!file.Open(track.name)) FailureExit("Can't open file !!!");

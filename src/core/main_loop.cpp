@@ -6,6 +6,8 @@
 #include "core/search.h"
 #include "host/input.h"
 #include "host/keys.h"
+#include "host/screen.h"
+#include "list_editor/list_editor.h"
 #include "playlist/playlist.h"
 #include "ui/toolkit.h"
 #include "ui/track_info.h"
@@ -108,6 +110,19 @@ void ExchangeLists() {
   GoTo(CurrentTrack.position);
 }
 
+// The list editor returns the track to show; whatever it did to the lists, that track
+// is loaded afresh.
+void EditLists() {
+  MouseHide();
+  ClearDevice();
+  MouseShow();
+  int track = ListEditor();
+  CurrentTrack.file.Close();
+  MainScreen();
+  CurrentTrack.index = static_cast<uint8_t>(track);
+  LoadTrack(true);
+}
+
 void AskAndSearchLevel() {
   MouseHide();
   SearchLevel(AskLevel());
@@ -145,6 +160,7 @@ void ExtendedAction(uint8_t code) {
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
     case Scan::PgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index, +1); break;
     case Scan::PgDn: ReloadAt(index >= 2 ? index - 1 : index, -1); break;
+    case Scan::AltP: EditLists(); break;
     default: break;
   }
 }

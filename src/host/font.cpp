@@ -8,6 +8,8 @@
 #include <array>
 #include <cstring>
 
+#include "host/charset.h"
+
 namespace {
 
 constexpr int GlyphRows = 8;
@@ -16,19 +18,20 @@ using FontTable = std::array<Glyph, 256>;
 
 enum class Mark { Ogonek, Acute, Dot, Stroke };
 
+// Each letter goes to its Mazovia code (host/charset.cpp holds the code page).
 struct PolishLetter {
-  uint8_t code;
+  char16_t letter;
   char base;
   Mark mark;
 };
 
 constexpr PolishLetter PolishLetters[] = {
-    {0x86, 'a', Mark::Ogonek}, {0x8D, 'c', Mark::Acute}, {0x91, 'e', Mark::Ogonek},
-    {0x92, 'l', Mark::Stroke}, {0xA4, 'n', Mark::Acute}, {0xA2, 'o', Mark::Acute},
-    {0x9E, 's', Mark::Acute},  {0xA6, 'z', Mark::Acute}, {0xA7, 'z', Mark::Dot},
-    {0x8F, 'A', Mark::Ogonek}, {0x95, 'C', Mark::Acute}, {0x90, 'E', Mark::Ogonek},
-    {0x9C, 'L', Mark::Stroke}, {0xA5, 'N', Mark::Acute}, {0xA3, 'O', Mark::Acute},
-    {0x98, 'S', Mark::Acute},  {0xA0, 'Z', Mark::Acute}, {0xA1, 'Z', Mark::Dot},
+    {u'ą', 'a', Mark::Ogonek}, {u'ć', 'c', Mark::Acute}, {u'ę', 'e', Mark::Ogonek},
+    {u'ł', 'l', Mark::Stroke}, {u'ń', 'n', Mark::Acute}, {u'ó', 'o', Mark::Acute},
+    {u'ś', 's', Mark::Acute},  {u'ź', 'z', Mark::Acute}, {u'ż', 'z', Mark::Dot},
+    {u'Ą', 'A', Mark::Ogonek}, {u'Ć', 'C', Mark::Acute}, {u'Ę', 'E', Mark::Ogonek},
+    {u'Ł', 'L', Mark::Stroke}, {u'Ń', 'N', Mark::Acute}, {u'Ó', 'O', Mark::Acute},
+    {u'Ś', 'S', Mark::Acute},  {u'Ź', 'Z', Mark::Acute}, {u'Ż', 'Z', Mark::Dot},
 };
 
 // Marks above: two rows over a small letter, one row over a capital.
@@ -145,7 +148,10 @@ Glyph Compose(const PolishLetter& letter) {
 FontTable BuildFont() {
   FontTable table;
   for (int code = 0; code < 256; ++code) table[code] = BaseGlyph(static_cast<uint8_t>(code));
-  for (const PolishLetter& letter : PolishLetters) table[letter.code] = Compose(letter);
+  for (const PolishLetter& letter : PolishLetters) {
+    uint8_t code = 0;
+    if (FontCodeOf(letter.letter, code)) table[code] = Compose(letter);
+  }
   return table;
 }
 

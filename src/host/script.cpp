@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/charset.h"
 #include "host/input.h"
 #include "host/input_state.h"
 #include "host/keys.h"
@@ -83,30 +84,7 @@ std::vector<uint8_t> KeyCodesForName(const std::string& name) {
   return codes.size() == 1 ? codes : std::vector<uint8_t>();
 }
 
-std::vector<uint8_t> TextToCodes(const std::string& text) {
-  // UTF-8 Polish letters and their Mazovia codes.
-  static const struct { const char* utf8; uint8_t code; } polish[] = {
-      {"ą", 0x86}, {"ć", 0x8D}, {"ę", 0x91}, {"ł", 0x92}, {"ń", 0xA4}, {"ó", 0xA2},
-      {"ś", 0x9E}, {"ź", 0xA6}, {"ż", 0xA7}, {"Ą", 0x8F}, {"Ć", 0x95}, {"Ę", 0x90},
-      {"Ł", 0x9C}, {"Ń", 0xA5}, {"Ó", 0xA3}, {"Ś", 0x98}, {"Ź", 0xA0}, {"Ż", 0xA1},
-  };
-  std::vector<uint8_t> codes;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      codes.push_back(c);
-      ++i;
-      continue;
-    }
-    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    std::string letter = text.substr(i, length);
-    for (const auto& p : polish) {
-      if (letter == p.utf8) codes.push_back(p.code);
-    }
-    i += length;
-  }
-  return codes;
-}
+std::vector<uint8_t> TextToCodes(const std::string& text) { return Utf8ToFontCodes(text); }
 
 bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, std::string& error) {
   std::istringstream lines(text);

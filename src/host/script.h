@@ -20,7 +20,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, st
 // The BIOS codes of a key name of the script ("Enter", "F5", "Ctrl-Left", "a"); empty when
 // the name is unknown.
 std::vector<uint8_t> KeyCodesForName(const std::string& name);
-// The codes of one typed character (UTF-8 Polish letters become their Mazovia codes).
+// The codes of typed UTF-8 text: each character as its font code (Polish letters as their
+// Mazovia codes); characters the font lacks type nothing.
 std::vector<uint8_t> TextToCodes(const std::string& text);
 
 // The running script.

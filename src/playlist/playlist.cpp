@@ -1,5 +1,6 @@
 #include "playlist/playlist.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 #include <vector>
@@ -23,9 +24,22 @@ void DropLeadingBlanks(std::string& text) {
   text.erase(0, blanks);
 }
 
+// A line cut at its longest may end inside a UTF-8 character; the broken tail goes, so
+// that the rest still reads as UTF-8.
+void DropBrokenTail(std::string& line) {
+  if (line.size() < ListLineMax || IsUtf8(line)) return;
+  for (size_t drop = 1; drop <= 3 && drop < line.size(); ++drop) {
+    if (IsUtf8(std::string_view(line).substr(0, line.size() - drop))) {
+      line.resize(line.size() - drop);
+      return;
+    }
+  }
+}
+
 // Takes one line of a list file into the slot after the last track, if its file is an
 // accepted WAV file.
 void ReadListLine(std::string line, Playlist& playlist) {
+  DropBrokenTail(line);
   for (char& c : line) {
     if (c == '\t') c = ' ';
   }
@@ -39,8 +53,8 @@ void ReadListLine(std::string line, Playlist& playlist) {
   if (!wav.Open(name)) return;
   if (playlist.count >= PlaylistSlots) return;
   Track& slot = playlist.tracks[playlist.count + 1];
-  slot.name = name.substr(0, TrackTextMax);
-  slot.title = title.substr(0, TrackTextMax);
+  slot.name = name;  // a cut name would name another file, or none
+  slot.title = FirstCharacters(title, TrackTextMax);
   // A refused file leaves the slot to be overwritten by the next accepted line.
   if (CheckWavHeader(wav) <= Mono8) {
     slot.time = ComputeTrackTime();
@@ -64,6 +78,19 @@ bool SavePlaylist(std::string_view fileName, const Playlist& playlist) {
   }
   if (!file.WriteText(text) || !file.Commit()) RuntimeIoError(errno ? errno : EIO);
   return true;
+}
+
+TextEncoding PlaylistEncoding(const Playlist& playlist) {
+  for (int i = 1; i <= playlist.count; ++i) {
+    const Track& track = playlist.tracks[i];
+    if (!IsUtf8(track.name) || !IsUtf8(track.title)) return TextEncoding::Dos;
+  }
+  return TextEncoding::Utf8;
+}
+
+TextEncoding TitleEncoding(const Playlist& playlist, std::string_view title) {
+  bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  return ascii ? PlaylistEncoding(playlist) : EncodingOf(title);
 }
 
 void ExchangePlaylists() { std::swap(firstPlaylist, secondPlaylist); }

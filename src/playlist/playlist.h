@@ -6,14 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "host/charset.h"
 #include "wav/track_time.h"
 
 constexpr int PlaylistSlots = 64;
-constexpr size_t TrackTextMax = 128;  // name and title
+constexpr size_t TrackTextMax = 128;  // characters of a title
 constexpr size_t ListLineMax = 255;   // the rest of a longer line is skipped
 
 struct Track {
-  std::string name;   // the WAV file as typed or chosen, letter case kept
+  std::string name;   // the WAV file as typed or chosen, letter case kept, never cut
   std::string title;  // may be empty
   TrackTime time;     // computed from the header when the track entered the list
 };
@@ -39,6 +40,12 @@ bool LoadPlaylist(std::string_view fileName, Playlist& playlist);
 bool SavePlaylist(std::string_view fileName, const Playlist& playlist);
 // Swaps the contents of the two playlists; the file names stay where they are.
 void ExchangePlaylists();
+// The encoding the list's texts are written in: DOS when a name or title holds bytes that
+// are not UTF-8 (a list made on DOS), UTF-8 otherwise, as names on Linux are.
+TextEncoding PlaylistEncoding(const Playlist& playlist);
+// The encoding what the user types into a title goes in: the title's own when it has
+// letters beyond ASCII (so that no title mixes the two), else the list's.
+TextEncoding TitleEncoding(const Playlist& playlist, std::string_view title);
 // The second list's name for a list name: its last three characters become "sec".
 std::string CompanionListName(std::string_view listFileName);
 // The formatted sum of the times of all tracks of the first playlist.

@@ -1,6 +1,7 @@
 #include "ui/input_line.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "host/input.h"
 #include "host/keys.h"
@@ -14,14 +15,28 @@ namespace {
 // One phase of the blinking cursor: 200 waits of 2 ms, cut short by a key.
 constexpr int BlinkWaits = 200;
 constexpr int BlinkWaitMs = 2;
+constexpr int TextMax = 255;
 
 struct Field {
   int x, y, maxLength, background, textColour, cursorColour;
 };
 
-void DrawField(const Field& f, const std::string& text) {
+// The text being edited, a character an element (the bytes of one UTF-8 sequence, or one
+// DOS byte), so that the cursor, the field's length and deleting go by what is shown.
+using Characters = std::vector<std::string>;
+
+std::string Joined(const Characters& text) {
+  std::string joined;
+  for (const std::string& c : text) joined += c;
+  return joined;
+}
+
+// Each character by itself: a lone DOS byte is never UTF-8, so it keeps its meaning.
+void DrawField(const Field& f, const Characters& text) {
   DrawBox(f.x - 2, f.y - 3, 8 * f.maxLength + 12, 12, f.background, Colour::Black, Colour::LightGrey);
-  DrawText(f.x, f.y, f.textColour, WithShadow, text);
+  std::string shown;
+  for (const std::string& c : text) shown += ScreenText(c);
+  DrawText(f.x, f.y, f.textColour, WithShadow, shown);
 }
 
 // True when a key arrived during the phase.
@@ -42,7 +57,7 @@ void BlinkUntilKey(const Field& f, int cursor) {
 }
 
 // Cursor keys of an extended code; other extended keys do nothing.
-void ExtendedKey(uint8_t scan, std::string& text, int& cursor, bool& insertMode) {
+void ExtendedKey(uint8_t scan, Characters& text, int& cursor, bool& insertMode) {
   int length = static_cast<int>(text.size());
   switch (scan) {
     case Scan::Home:
@@ -53,22 +68,23 @@ void ExtendedKey(uint8_t scan, std::string& text, int& cursor, bool& insertMode)
     case Scan::Right: ++cursor; break;
     case Scan::Ins: insertMode = !insertMode; break;
     case Scan::Del:
-      if (cursor <= length) text.erase(static_cast<size_t>(cursor - 1), 1);
+      if (cursor <= length) text.erase(text.begin() + (cursor - 1));
       break;
     default: break;
   }
 }
 
-void CharacterKey(uint8_t key, std::string& text, int& cursor, bool insertMode) {
+void CharacterKey(uint8_t key, Characters& text, int& cursor, bool insertMode, TextEncoding typing) {
   size_t at = static_cast<size_t>(cursor - 1);
   if (key == Key::Backspace) {
-    if (cursor > 1) text.erase(at - 1, 1);
+    if (cursor > 1) text.erase(text.begin() + static_cast<long>(at - 1));
     --cursor;
     return;
   }
-  char c = static_cast<char>(key);
+  std::string c = FontCodeText(key, typing);
+  if (c.empty()) return;
   if (insertMode || at >= text.size()) {
-    text.insert(at, 1, c);
+    text.insert(text.begin() + static_cast<long>(at), c);
   } else {
     text[at] = c;
   }
@@ -93,13 +109,14 @@ uint8_t ClassifyInput(std::string_view text) {
 }
 
 std::string InputLine(int x, int y, std::string_view initial, int maxLength, int background,
-                      int textColour, int cursorColour) {
-  maxLength = std::clamp(maxLength, 1, 255);
+                      int textColour, int cursorColour, TextEncoding typing) {
+  maxLength = std::clamp(maxLength, 1, TextMax);
   const Field field{x, y, maxLength, background, textColour, cursorColour};
   DrawBox(x - 2, y - 3, 8 * maxLength + 12, 12, background, Colour::Black, Colour::LightGrey);
   while (KeyPressed()) ReadKey();
 
-  std::string text(initial.substr(0, 255));
+  Characters text = SplitCharacters(initial);
+  if (text.size() > TextMax) text.resize(TextMax);
   int cursor = 1;
   bool insertMode = true;
   bool firstKey = true;
@@ -119,14 +136,15 @@ std::string InputLine(int x, int y, std::string_view initial, int maxLength, int
     if (key == Key::Enter) break;
     if (key == Key::Esc) {
       InputKind = InputCancelled;
-      return text;
+      return Joined(text);
     }
     if (key == Key::Extended) {
       ExtendedKey(ReadKey(), text, cursor, insertMode);
     } else {
-      CharacterKey(key, text, cursor, insertMode);
+      CharacterKey(key, text, cursor, insertMode, typing);
     }
   }
-  InputKind = ClassifyInput(text);
-  return text;
+  std::string result = Joined(text);
+  InputKind = ClassifyInput(result);
+  return result;
 }

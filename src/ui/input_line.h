@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/charset.h"
+
 // How the last InputLine ended, and what its text looks like.
 constexpr uint8_t InputInteger = 0;     // "-" or a digit first, digits after
 constexpr uint8_t InputDecimal = 1;     // the same with exactly one "." after the first character
@@ -13,10 +15,14 @@ constexpr uint8_t InputCancelled = 128; // left with Esc
 extern uint8_t InputKind;
 
 // Edits initial at (x, y) (the first character's position) in a field of maxLength
-// (1..255) characters and returns the text, at most maxLength long; sets InputKind.
-// Callers draw their box around it and hide the mouse around the call.
+// (1..255) characters and returns the text, at most maxLength characters long; sets
+// InputKind. Callers draw their box around it and hide the mouse around the call.
+// A character is one cell of the field: a UTF-8 text is edited character by character,
+// and each shown with the font's letter for it. Typed keys (font codes) enter the text
+// in the given encoding: as they are for DOS text, as UTF-8 for names on Linux and for
+// lists written in UTF-8.
 std::string InputLine(int x, int y, std::string_view initial, int maxLength, int background,
-                      int textColour, int cursorColour);
+                      int textColour, int cursorColour, TextEncoding typing = TextEncoding::Dos);
 
 // The InputKind of a finished text (never InputCancelled).
 uint8_t ClassifyInput(std::string_view text);

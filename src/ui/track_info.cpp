@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/charset.h"
 #include "playlist/playlist.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
@@ -27,7 +28,7 @@ void DrawTitleBar() {
   MouseHide();
   DrawBox(0, 18, 639, 10, Colour::DarkBlue, Colour::DarkBlue, Colour::DarkBlue);
   const Track& entry = CurrentEntry();
-  DrawText(6, 20, Colour::Yellow, WithShadow, ShowTitles == 1 ? entry.title : entry.name);
+  DrawText(6, 20, Colour::Yellow, WithShadow, ScreenText(ShowTitles == 1 ? entry.title : entry.name));
   MouseShow();
 }
 

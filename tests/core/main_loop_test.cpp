@@ -180,7 +180,7 @@ TEST_F(Loop, ClicksOnTheButtonRow) {
       {"click 555 165\nkey Right\nkey Esc\n", 1},        // left of the row
       {"click 633 165\nkey Right\nkey Esc\n", 1},        // right of the row
       {"click 600 165\nkey Right\nkey Esc\n", 1},        // PLAY
-      {"click 600 179\nkey Right\nkey Esc\n", 1},        // LIST
+      {"click 600 179\nkey Esc\nkey Right\nkey Esc\n", 1},  // LIST, left with Esc
       {"click 600 193\nkey Esc\nkey Right\nkey Esc\n", 1},  // HELP, closed with Esc
       {"click 600 193\nclick 10 10\nkey Esc\n", 0},      // HELP, closed with a click
   };

@@ -242,7 +242,10 @@ TEST_F(MainViewRun, ClicksOnTheButtons) {
        "key Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
       {"HELP, closed with Esc", "click 600 188\nkey Esc\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
       {"HELP, closed with a click", "click 556 201\nclick 10 10\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
-      {"PLAY and LIST rows", "click 600 160\nclick 600 187\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
+      // PLAY starts playback; without the player it does nothing
+      {"PLAY row", "click 600 160\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
+      // LIST opens the list editor; Esc there brings the track back from its start
+      {"LIST row", "key Right\nclick 600 187\nkey Esc\nkey Right\nshot end.png\nkey Esc\n", 0, "00:00.01"},
   };
   for (const Case& c : cases) {
     fs::remove(dir / "end.png");

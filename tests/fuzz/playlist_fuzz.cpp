@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "fuzz/fuzz_support.h"
+#include "host/charset.h"
 #include "host/files.h"
 #include "playlist/playlist.h"
 #include "wav/wav_header.h"
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(list.count <= PlaylistSlots, "at most 64 tracks");
   for (int i = 1; i <= list.count; ++i) {
     const Track& track = list.tracks[i];
-    Require(!track.name.empty() && track.name.size() <= TrackTextMax && track.title.size() <= TrackTextMax,
+    Require(!track.name.empty() && track.name.size() <= ListLineMax && CharacterCount(track.title) <= TrackTextMax,
             "name and title within their lengths");
     Require(track.name.find_first_of(" \t") == std::string::npos, "a name holds no blank");
     DosFile file;

@@ -122,11 +122,14 @@ TEST(ReplacingFile, ProgramEndRemovesTemporaries) {
   EXPECT_EQ(CountEntries(dir.Path()), 0u);
 }
 
-TEST(ReplacingFile, CannotCreateInMissingDirectory) {
+TEST(ReplacingFile, CannotCreateInMissingDirectoryOrOverADirectory) {
   TempDir dir;
   ReplacingFile out;
   EXPECT_FALSE(out.Create(dir / "missing/out.wav"));
   EXPECT_FALSE(out.Create("D:\\OUT.WAV"));
+  std::filesystem::create_directory(dir / "PARTY.sec");
+  EXPECT_FALSE(out.Create(dir / "PARTY.sec"));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"PARTY.sec"}) << "no temporary left";
 }
 
 TEST(DosFile, ReadsAndSeeks) {

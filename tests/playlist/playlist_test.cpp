@@ -62,6 +62,51 @@ TEST_F(Playlists, SplitsNameAndTitle) {
   }
 }
 
+// Titles written on Linux are UTF-8, titles from DOS Mazovia bytes; both keep their letters,
+// and the 128-character limit counts characters, not bytes.
+TEST_F(Playlists, TitlesInEitherEncoding) {
+  std::string song = At("song1.wav");
+  std::string polish128(120, 'x');  // 128 characters in 136 bytes
+  for (int i = 0; i < 4; ++i) polish128 += "żó";
+  struct Case {
+    std::string line, title;
+    TextEncoding encoding;
+  } cases[] = {
+      {song + "  Zażółć gęślą jaźń", "Zażółć gęślą jaźń", TextEncoding::Utf8},
+      {song + "  Za\xA7\xA2\x92\x8D", "Za\xA7\xA2\x92\x8D", TextEncoding::Dos},
+      {song + "  " + polish128 + "ąę", polish128, TextEncoding::Utf8},
+      {song + "  plain", "plain", TextEncoding::Utf8},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Load({c.line}));
+    ASSERT_EQ(firstPlaylist.count, 1) << c.line;
+    EXPECT_EQ(firstPlaylist.tracks[1].title, c.title) << c.line;
+    EXPECT_EQ(PlaylistEncoding(firstPlaylist), c.encoding) << c.line;
+  }
+  // typing goes into a title in its own encoding; a plain title takes the list's
+  ASSERT_TRUE(Load({song + "  Zażółć", song + "  Za\xA7\xA2", song + "  plain"}));
+  EXPECT_EQ(PlaylistEncoding(firstPlaylist), TextEncoding::Dos);
+  EXPECT_EQ(TitleEncoding(firstPlaylist, firstPlaylist.tracks[1].title), TextEncoding::Utf8);
+  EXPECT_EQ(TitleEncoding(firstPlaylist, firstPlaylist.tracks[2].title), TextEncoding::Dos);
+  EXPECT_EQ(TitleEncoding(firstPlaylist, firstPlaylist.tracks[3].title), TextEncoding::Dos);
+  // a line cut at 255 bytes inside a letter loses the broken letter, not its UTF-8
+  std::string line = song + "  ";
+  while (line.size() < 254) line += "x";
+  ASSERT_TRUE(Load({line + "żółw"}));
+  ASSERT_EQ(firstPlaylist.count, 1);
+  EXPECT_TRUE(IsUtf8(firstPlaylist.tracks[1].title));
+  EXPECT_EQ(firstPlaylist.tracks[1].title.substr(firstPlaylist.tracks[1].title.size() - 2), "xx");
+}
+
+// A name longer than a title may be still opens: it is kept whole.
+TEST_F(Playlists, LongNamesStayWhole) {
+  std::string name = At(std::string(150, 'n') + ".wav");
+  WriteFileBytes(name, WavBytes(44100, 2, 16, std::vector<uint8_t>(176400)));
+  ASSERT_TRUE(Load({name + "  Long"}));
+  ASSERT_EQ(firstPlaylist.count, 1);
+  EXPECT_EQ(firstPlaylist.tracks[1].name, name);
+}
+
 TEST_F(Playlists, SkipsWhatCannotBePlayed) {
   ASSERT_TRUE(Load({"", " ", "\t", At("missing.wav") + "  gone", At("notes.txt") + "  text",
                     At("deep.wav") + "  24 bits", At("rate0.wav") + "  no rate", At("song2.wav") + "  second",

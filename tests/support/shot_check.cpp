@@ -68,8 +68,14 @@ bool ShotShowsMessageBox(const Shot& shot, const std::string& text) {
   int n = std::max<int>(static_cast<int>(text.size()), 13);
   int x0 = (640 - 8 * n) / 2 - 10, x1 = x0 + 8 * n + 20;
   return shot.At(x0, 235) == Colour::LightGrey && shot.At(x1, 235) == Colour::DarkGrey &&
-         shot.At(x1 + 1, 235) == Colour::Grey &&
-         ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, Colour::White, true, text,
-                       Colour::Red) &&
+         shot.At(x1 + 1, 235) != Colour::Red &&
+         ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, Colour::White, true, text, Colour::Red) &&
          ShotShowsText(shot, 268, 260, Colour::White, true, "Press Any Key", Colour::Red);
+}
+
+bool ShotShowsRequest(const Shot& shot, const std::string& question) {
+  if (!shot.loaded) return false;
+  int bx = (640 - 8 * static_cast<int>(question.size())) / 2 - 10;
+  return shot.At(bx, 230) == Colour::LightGrey &&
+         ShotShowsText(shot, bx + 10, 254, Colour::White, true, question, Colour::Red);
 }

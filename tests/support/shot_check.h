@@ -21,6 +21,8 @@ bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, cons
                    int background = Colour::Grey);
 // How many pixels of the colour lie in the rectangle (inclusive).
 int CountColour(const Shot& shot, int left, int top, int right, int bottom, int colour);
-// True when the shot shows the red message box of kora around text: as wide as the text
-// asks (at least "Press Any Key"), the text and "Press Any Key" in white.
+// True when the shot shows the red message box with the text and "Press Any Key", as wide
+// as the text asks.
 bool ShotShowsMessageBox(const Shot& shot, const std::string& text);
+// True when the shot shows the yes/no request box with the question.
+bool ShotShowsRequest(const Shot& shot, const std::string& question);

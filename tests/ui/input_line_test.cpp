@@ -26,12 +26,13 @@ class InputLineTest : public ::testing::Test {
   }
   // Runs InputLine on the script's keys; each line of keys is one script line, 10 ms apart
   // (the field's blinking cursor keeps waiting until they arrive).
-  std::string Edit(const std::string& initial, int maxLength, const std::string& keys) {
+  std::string Edit(const std::string& initial, int maxLength, const std::string& keys,
+                   TextEncoding typing = TextEncoding::Dos) {
     std::string path = dir / "keys.script";
     WriteFileBytes(path, std::vector<uint8_t>(keys.begin(), keys.end()));
     std::string error;
     EXPECT_TRUE(LoadScript(path, error)) << error;
-    return InputLine(100, 100, initial, maxLength, Colour::Grey, Colour::White, Colour::Red);
+    return InputLine(100, 100, initial, maxLength, Colour::Grey, Colour::White, Colour::Red, typing);
   }
   TempDir dir;
 };
@@ -123,4 +124,39 @@ TEST_F(InputLineTest, CursorBlinksEvery400Ms) {
     for (int x = 100; x < 108; ++x) cursorPixels += Pixel(x, 107) == Colour::Red;
     EXPECT_EQ(cursorPixels > 0, c.cursorShown) << c.waitMs << " ms";
   }
+}
+
+// A UTF-8 text is edited a character at a time, and typed letters (Mazovia codes from the
+// keyboard) go into the text in the encoding asked for.
+TEST_F(InputLineTest, EditsCharactersInEitherEncoding) {
+  const TextEncoding Utf8 = TextEncoding::Utf8, Dos = TextEncoding::Dos;
+  struct Case {
+    std::string initial;
+    int maxLength;
+    const char* keys;
+    TextEncoding typing;
+    std::string text;
+  } cases[] = {
+      {"Zażółć", 30, "key End\nkey Backspace\nkey Enter\n", Utf8, "Zażół"},
+      {"Zażółć", 30, "key Right\nkey Right\nkey Del\nkey Enter\n", Utf8, "Zaółć"},
+      {"Zażółć", 30, "key End\ntype ę\nkey Enter\n", Utf8, "Zażółćę"},
+      {"Zażółć", 4, "key Enter\n", Utf8, "Zażó"},  // the field holds four characters
+      {"", 30, "type Łódź\nkey Enter\n", Utf8, "Łódź"},
+      {"", 30, "type Łódź\nkey Enter\n", Dos, "\x9C\xA2" "d\xA6"},
+      {"Za\xA7", 30, "key End\ntype ó\nkey Enter\n", Dos, "Za\xA7\xA2"},
+      {"日本", 30, "key End\ntype x\nkey Enter\n", Utf8, "日本x"},  // kept, though shown as "?"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Edit(c.initial, c.maxLength, c.keys, c.typing), c.text) << c.initial << " / " << c.keys;
+  }
+}
+
+TEST_F(InputLineTest, FieldShowsTheFontsLetters) {
+  Edit("Zażółć", 10, "key Enter\n");
+  // the same six cells drawn from the font codes
+  std::vector<uint8_t> drawn(screenPixels + 99 * ScreenWidth, screenPixels + 108 * ScreenWidth);
+  ResetScreen();
+  Edit("Za\xA7\xA2\x92\x8D", 10, "key Enter\n");
+  std::vector<uint8_t> expected(screenPixels + 99 * ScreenWidth, screenPixels + 108 * ScreenWidth);
+  EXPECT_EQ(drawn, expected);
 }

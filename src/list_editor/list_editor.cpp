@@ -1,0 +1,286 @@
+#include "list_editor/list_editor.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "host/charset.h"
+#include "host/files.h"
+#include "host/input.h"
+#include "host/keys.h"
+#include "host/screen.h"
+#include "list_editor/list_files.h"
+#include "list_editor/list_layout.h"
+#include "ui/colours.h"
+#include "ui/file_browser.h"
+#include "ui/input_line.h"
+#include "ui/toolkit.h"
+#include "ui/track_info.h"
+#include "ui/track_load.h"
+#include "wav/track.h"
+#include "wav/track_time.h"
+#include "wav/wav_header.h"
+
+namespace {
+
+constexpr int DirectoryMaxChars = 30;
+constexpr int TitleMaxChars = 60;
+constexpr uint8_t AllAttributes = 0x3F;
+constexpr int LeftButtonAlone = 1;
+
+void (*listTrackPlayer)() = nullptr;
+
+// One run of the editor: the highlighted track and the printout's fields.
+class ListEditorSession {
+ public:
+  explicit ListEditorSession(int current) : current(current) {}
+  int Run();
+
+ private:
+  void Redraw();
+  void MoveHighlight(int to);
+  bool Act(uint8_t key);  // false for Esc
+  void Extended(uint8_t scan);
+  void InsertThroughBrowser();
+  void AddDirectory();
+  void DeleteCurrent();
+  void MoveMode();
+  void ExchangeLists();
+  void MoveToSecond();
+  void EditTitle();
+  void Play();
+  int Count() const { return firstPlaylist.count; }
+
+  int current;
+  PrintFields printFields;
+};
+
+// Appends the file as a track of the first playlist when it opens, the list has room and
+// its header is one of the accepted kinds.
+void AppendTrack(const std::string& name, const std::string& title) {
+  DosFile wav;
+  if (!wav.Open(name)) return;
+  if (firstPlaylist.count >= PlaylistSlots) return;
+  Track& slot = firstPlaylist.tracks[firstPlaylist.count + 1];
+  slot.name = name;
+  slot.title = FirstCharacters(title, TrackTextMax);
+  if (CheckWavHeader(wav) <= Mono8) {
+    slot.time = ComputeTrackTime();
+    ++firstPlaylist.count;
+  }
+}
+
+// Track i leaves the playlist; the tracks behind it move up one slot.
+void RemoveTrack(Playlist& list, int i) {
+  for (int k = i; k < list.count; ++k) list.tracks[k] = std::move(list.tracks[k + 1]);
+  --list.count;
+}
+
+// The separator after a typed directory, in the style the user typed it.
+std::string WithSeparator(std::string dir) {
+  if (dir.empty() || (dir.back() != '\\' && dir.back() != '/')) {
+    bool slashes = dir.find('/') != std::string::npos && dir.find('\\') == std::string::npos;
+    dir += slashes ? '/' : '\\';
+  }
+  return dir;
+}
+
+void ListEditorSession::Redraw() {
+  DrawListScreen();
+  MarkTrackRow(current, Colour::White);
+}
+
+void ListEditorSession::MoveHighlight(int to) {
+  MarkTrackRow(current, Colour::Yellow);
+  current = std::clamp(to, 1, std::max(Count(), 1));
+  MarkTrackRow(current, Colour::White);
+}
+
+void ListEditorSession::InsertThroughBrowser() {
+  std::string path = BrowseFile(270, 160, Colour::Grey, Colour::White, Colour::DarkGrey, " WAV ", true, "*.wav");
+  if (!path.empty()) AppendTrack(path, std::string());
+  current = Count();
+  Redraw();
+}
+
+// Every WAV file of a typed directory, its path as name and title. The host's directory
+// order means nothing (on DOS it was the order the files were copied in), so the files
+// come in order of name.
+void ListEditorSession::AddDirectory() {
+  MouseHide();
+  DrawTitledBox(190, 200, 260, 30, Colour::Grey, Colour::White, Colour::DimGrey, " Directory ");
+  std::string dir = InputLine(196, 218, "C:\\", DirectoryMaxChars, Colour::Grey, Colour::White, Colour::Red,
+                              TextEncoding::Utf8);
+  MouseShow();
+  if (InputKind != InputCancelled) {
+    dir = WithSeparator(dir);
+    std::vector<DirEntry> entries = FindFiles(dir + "*.wav", AllAttributes);
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    for (const DirEntry& entry : entries) AppendTrack(dir + entry.name, dir + entry.name);
+    current = Count();
+  }
+  Redraw();
+}
+
+// The last track cannot be deleted.
+void ListEditorSession::DeleteCurrent() {
+  if (Count() >= 2) {
+    RemoveTrack(firstPlaylist, current);
+    current = std::min(current, Count());
+  }
+  Redraw();
+}
+
+// Up and Down carry the current track through the list until Enter or Esc.
+void ListEditorSession::MoveMode() {
+  for (;;) {
+    uint8_t key = ReadKey();
+    if (key == Key::Enter || key == Key::Esc) break;
+    if (key == Key::Extended) {
+      uint8_t scan = ReadKey();
+      Track* tracks = firstPlaylist.tracks;
+      if (scan == Scan::Down && current < Count()) {
+        std::swap(tracks[current], tracks[current + 1]);
+        ++current;
+      } else if (scan == Scan::Up && current > 1) {
+        std::swap(tracks[current], tracks[current - 1]);
+        --current;
+      }
+    }
+    if (current < Count()) RedrawTrackRow(current + 1, Colour::Yellow);
+    RedrawTrackRow(current, Colour::White);
+    if (current > 1) RedrawTrackRow(current - 1, Colour::Yellow);
+  }
+  Redraw();
+}
+
+void ListEditorSession::ExchangeLists() {
+  if (secondPlaylist.count == 0) return;
+  ExchangePlaylists();
+  current = 1;
+  Redraw();
+}
+
+// The track goes to the end of the second playlist. When that empties the first one, the
+// lists change places, so the first is never empty.
+void ListEditorSession::MoveToSecond() {
+  if (secondPlaylist.count < PlaylistSlots) {
+    secondPlaylist.tracks[secondPlaylist.count + 1] = firstPlaylist.tracks[current];
+    ++secondPlaylist.count;
+    RemoveTrack(firstPlaylist, current);
+    if (Count() == 0) {
+      ExchangePlaylists();
+      current = 1;
+    }
+    current = std::min(current, Count());
+  }
+  Redraw();
+}
+
+// Typed letters enter the title in the encoding it and its list are written in.
+void ListEditorSession::EditTitle() {
+  if (!ShowTitles) return;
+  Track& track = firstPlaylist.tracks[current];
+  MouseHide();
+  DrawTitledBox(70, 200, 500, 30, Colour::Grey, Colour::White, Colour::DimGrey, " Track title ");
+  std::string title = InputLine(76, 218, track.title, TitleMaxChars, Colour::Grey, Colour::White, Colour::Red,
+                                TitleEncoding(firstPlaylist, track.title));
+  MouseShow();
+  if (InputKind != InputCancelled) track.title = FirstCharacters(title, TrackTextMax);
+  Redraw();
+}
+
+// The main view's track file closes; the highlighted track becomes current and plays.
+void ListEditorSession::Play() {
+  CurrentTrack.file.Close();
+  MouseHide();
+  ClearDevice();
+  MouseShow();
+  CurrentTrack.index = static_cast<uint8_t>(current);
+  LoadTrack(false);
+  if (listTrackPlayer) listTrackPlayer();
+  current = CurrentTrack.index;
+  Redraw();
+}
+
+void ListEditorSession::Extended(uint8_t scan) {
+  switch (scan) {
+    case Scan::Up: MoveHighlight(current - 1); break;
+    case Scan::Down: MoveHighlight(current + 1); break;
+    case Scan::Home: MoveHighlight(1); break;
+    case Scan::End: MoveHighlight(Count()); break;
+    case Scan::Ins: InsertThroughBrowser(); break;
+    case Scan::Del: DeleteCurrent(); break;
+    case Scan::F1:
+      ShowListHelp();
+      Redraw();
+      break;
+    case Scan::F2:
+      SaveLists();
+      Redraw();
+      break;
+    case Scan::ShiftF2:
+      SaveListsAs();
+      Redraw();
+      break;
+    case Scan::F3: AddDirectory(); break;
+    case Scan::F6: MoveMode(); break;
+    case Scan::F7: ExchangeLists(); break;
+    case Scan::F8: MoveToSecond(); break;
+    case Scan::F9:
+      ShowTitles = ShowTitles ? 0 : 1;
+      Redraw();
+      break;
+    case Scan::AltP:
+      PrintPlaylist(printFields);
+      Redraw();
+      break;
+    default: break;
+  }
+}
+
+bool ListEditorSession::Act(uint8_t key) {
+  switch (key) {
+    case Key::Esc: return false;
+    case Key::Enter: Play(); break;
+    case Key::Space: EditTitle(); break;
+    case Key::Extended: Extended(ReadKey()); break;
+    default: break;
+  }
+  return true;
+}
+
+int ListEditorSession::Run() {
+  current = std::clamp(current, 1, std::max(Count(), 1));
+  Redraw();
+  for (;;) {
+    int x = 0, y = 0, buttons = 0;
+    for (;;) {
+      MouseRead(x, y, buttons);
+      if (buttons != 0 || KeyPressed()) break;
+      WaitKeyOrButton();
+    }
+    uint8_t key;
+    if (KeyPressed()) {
+      key = ReadKey();
+    } else if (x == 0 && y == 0) {
+      key = Key::Esc;
+    } else {
+      int slot = SlotAt(x, y);
+      if (slot < 1 || slot > Count()) continue;
+      current = slot;
+      key = buttons == LeftButtonAlone ? Key::Enter : Key::Esc;
+    }
+    if (!Act(key)) break;
+  }
+  MouseHide();
+  ClearDevice();
+  MouseShow();
+  return current;
+}
+
+}  // namespace
+
+int ListEditor() { return ListEditorSession(CurrentTrack.index).Run(); }
+
+void SetListTrackPlayer(void (*playCurrentTrack)()) { listTrackPlayer = playCurrentTrack; }
