@@ -115,6 +115,12 @@ class HostileFiles : public ::testing::Test, public KoraSession {
     }
   }
 
+  // The message box's text (the box may stand over the question asked before it).
+  bool ShowsMessage(const std::string& shot, const std::string& text) {
+    return ShotShowsText(LoadShot(dir / shot), (640 - 8 * static_cast<int>(text.size())) / 2, 240, Colour::White, true,
+                         text, Colour::Red);
+  }
+
   bool ShowsTrack(const std::string& shot, const std::string& index) {
     return ShotShowsText(LoadShot(dir / shot), 560, 124, Colour::White, true, index);
   }
@@ -351,6 +357,101 @@ TEST_F(HostileFiles, FullDiskUnderTheConfiguration) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Runtime error 027: File too large\n");
     EXPECT_EQ(fs::exists(dir / "kora.gf1"), present);
+    ExpectUnchanged(before);
+  }
+}
+
+// The list editor's files (Alt-P from the main view): a printout named like a directory, a
+// FIFO, a device or a read-only file is refused with "Can't open file" and that thing stays
+// as it was; one named by a link is written where the link points. Lists behind a link are
+// saved the same way; a second list that is a FIFO is reported and left alone.
+TEST_F(HostileFiles, ListEditorFiles) {
+  WriteText(dir / "list.lst", "song.wav  One\r\nsong.wav  Two\r\n");
+  WriteText(dir / "list.sec", "song.wav  Reserve\r\n");
+  const std::string printed = "1. song.wav One 00:00.03 \r\n2. song.wav Two 00:00.03 \r\n";
+  struct PrintCase {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    bool asked;         // the overwrite question comes first (a file that can be read)
+    bool written;       // the printout is written (where a link points)
+  };
+  const std::vector<PrintCase> cases = {
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }, false, false},
+      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0666); }, false, false},
+      {"/dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, false, false},
+      {"a read-only file",
+       [](const std::string& p) {
+         WriteText(p, "old\r\n");
+         chmod(p.c_str(), 0444);
+       },
+       true, false},
+      {"a link to a file",
+       [this](const std::string& p) {
+         WriteText(dir / "real.txt", "old\r\n");
+         chmod((dir / "real.txt").c_str(), 0666);
+         fs::create_symlink("real.txt", p);
+       },
+       true, true},
+  };
+  for (const PrintCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(dir / "out.txt");
+    DirState before = Before(c.written ? std::vector<std::string> {"real.txt"} : std::vector<std::string> {});
+    std::string script = "key Alt-P\nkey Alt-P\ntype out.txt\nkey Enter\nkey Enter\n" +
+                         std::string(c.asked ? "key y\n" : "") + "wait 50\nshot box.png\n" +
+                         std::string(c.written ? "" : "key Space\n") + "key Esc\nkey Esc\n";
+    ProgramRun run = Run({"@list.lst"}, script);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (c.written) {
+      EXPECT_EQ(ReadText(dir / "real.txt"), printed);
+    } else {
+      EXPECT_TRUE(ShowsMessage("box.png", "Can't open file"));
+    }
+    ExpectUnchanged(before, c.written ? std::vector<std::string> {"real.txt"} : std::vector<std::string> {});
+    chmod((dir / "out.txt").c_str(), 0644);
+    fs::remove_all(dir / "out.txt");
+    fs::remove(dir / "real.txt");
+  }
+
+  // F2 in the editor: the first list through a link, the second a FIFO.
+  fs::rename(dir / "list.lst", dir / "real.lst");
+  chmod((dir / "real.lst").c_str(), 0666);
+  fs::create_symlink("real.lst", dir / "list.lst");
+  fs::remove(dir / "list.sec");
+  mkfifo((dir / "list.sec").c_str(), 0666);
+  DirState before = Before({"real.lst"});
+  ProgramRun run = Run({"@list.lst"}, "key Alt-P\nkey Down\nkey Del\nkey F2\nwait 50\nshot box.png\nkey Space\n"
+                                      "key Esc\nkey Esc\n");
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadText(dir / "real.lst"), "song.wav  One\r\n");
+  EXPECT_TRUE(ShotShowsMessageBox(LoadShot(dir / "box.png"), "Can't open file"));
+  ExpectUnchanged(before, {"real.lst"});
+}
+
+// A full disk under the list editor's files: saving the lists (F2) and the printout end with
+// the run time's write error; the old files stay as they were, with no temporary beside them.
+TEST_F(HostileFiles, FullDiskUnderTheListEditor) {
+  std::string list;
+  for (int i = 1; i <= 40; ++i) list += "song.wav  A title long enough to fill the disk soon, number " + std::to_string(i) + "\r\n";
+  WriteText(dir / "list.lst", list);
+  WriteText(dir / "list.sec", "song.wav  Reserve\r\n");
+  WriteText(dir / "out.txt", "old printout\r\n");
+  for (const char* name : {"list.lst", "list.sec", "out.txt"}) chmod((dir / name).c_str(), 0666);
+  struct Case {
+    const char* what;
+    std::string keys;
+  } cases[] = {
+      {"F2 saves the lists", "key Alt-P\nkey Del\nkey F2\n"},
+      {"Alt-P prints the list", "key Alt-P\nkey Alt-P\ntype out.txt\nkey Enter\nkey Enter\nkey y\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DirState before = Before();
+    ProgramRun run = Run({"@list.lst"}, c.keys + "key Esc\nkey Esc\n", 2048);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Runtime error 027: File too large\n");
     ExpectUnchanged(before);
   }
 }
