@@ -6,7 +6,6 @@ SettingsRecord Settings;
 int DelayBufferCount = MaxDelayBuffers;
 bool timeDisplayOn = true;
 uint8_t timeMode = 1;
-uint8_t flangerTick[2] = {0, 0};
 
 void SetDefaultSettings() {
   for (const SettingRow& row : SettingRows()) SetSettingValue(row, row.defaultValue);
@@ -14,5 +13,4 @@ void SetDefaultSettings() {
   Settings.E[0] = EchoTap {};
   timeDisplayOn = true;
   timeMode = 1;
-  flangerTick[0] = flangerTick[1] = 0;
 }

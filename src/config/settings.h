@@ -53,10 +53,9 @@ constexpr int DelayBufferMs = 186;
 extern int DelayBufferCount;
 
 // Values that are not persisted but start over with the defaults: the panel's time display
-// (on, mode 1..4) and the flanger's per-channel sample counters (left, right).
+// (on, mode 1..4). The flanger's sample counters belong to each effects engine.
 extern bool timeDisplayOn;
 extern uint8_t timeMode;
-extern uint8_t flangerTick[2];
 
 // Sets every field to its default together with the unpersisted values above.
 void SetDefaultSettings();

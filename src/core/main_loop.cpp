@@ -3,7 +3,10 @@
 #include "config/config_file.h"
 #include "core/help.h"
 #include "core/main_view.h"
+#include "core/memory_blocks.h"
 #include "core/search.h"
+#include "effects/filter_display.h"
+#include "effects/render.h"
 #include "host/input.h"
 #include "host/keys.h"
 #include "host/screen.h"
@@ -130,6 +133,20 @@ void AskAndSearchLevel() {
   GoTo(CurrentTrack.position);
 }
 
+// F3 and F10 run on the program's engine; their screens leave the main screen to be
+// drawn anew.
+void ShowFilterScreen() {
+  if (EffectsEngine* engine = ProgramEngine()) ShowFilter(*engine);
+  MainScreen();
+  GoTo(CurrentTrack.position);
+}
+
+void SaveWithEffects() {
+  if (EffectsEngine* engine = ProgramEngine()) SaveWavWithEffects(*engine, CurrentTrack.header, RenderBuffer);
+  MainScreen();
+  GoTo(CurrentTrack.position);
+}
+
 void ExtendedAction(uint8_t code) {
   const int64_t rate = CurrentTrack.info.rate;
   const int index = CurrentTrack.index;
@@ -161,6 +178,8 @@ void ExtendedAction(uint8_t code) {
     case Scan::PgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index, +1); break;
     case Scan::PgDn: ReloadAt(index >= 2 ? index - 1 : index, -1); break;
     case Scan::AltP: EditLists(); break;
+    case Scan::F3: ShowFilterScreen(); break;
+    case Scan::F10: SaveWithEffects(); break;
     default: break;
   }
 }

@@ -2,17 +2,21 @@
 
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "ui/message_box.h"
+#include "ui/track_load.h"
+#include "wav/track.h"
 
 int16_t* FlangerTable = nullptr;
-uint8_t* RenderBuffer = nullptr;
+int16_t* RenderBuffer = nullptr;
 DelayBuffer* SampleRing[MaxDelayBuffers + 1] = {};
 uint64_t memoryLimit = std::numeric_limits<uint64_t>::max();
 
 namespace {
 
 uint64_t memoryTaken = 0;
+std::optional<EffectsEngine> programEngine;
 
 // Zeroed, as the engine expects its state to start.
 template <typename T>
@@ -42,7 +46,7 @@ void AllocateFlangerTable() {
 
 void AllocateRenderBuffer() {
   if (LargestFreeBlock() < RenderBufferBytes) LowMemoryExit();
-  RenderBuffer = Reserve<uint8_t>(RenderBufferBytes);
+  RenderBuffer = Reserve<int16_t>(RenderBufferSamples);
   if (!RenderBuffer) LowMemoryExit();
 }
 
@@ -58,8 +62,30 @@ void AllocateSampleRing() {
   if (count == 0) LowMemoryExit();
 }
 
+namespace {
+
+// The engine reads the track just opened, and its equaliser's design follows the rate.
+void PointEngineAtTrack() {
+  programEngine->SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
+  programEngine->DesignAllBands();
+}
+
+}  // namespace
+
+void CreateProgramEngine() {
+  programEngine.emplace(Settings, EngineMemory {&SampleRing[1], DelayBufferCount, FlangerTable});
+  programEngine->BuildFlangerTable();
+  programEngine->SetDesignRate(wavInfo.rate);
+  programEngine->DesignAllBands();
+  SetTrackOpened(PointEngineAtTrack);
+}
+
+EffectsEngine* ProgramEngine() { return programEngine ? &*programEngine : nullptr; }
+
 void FreeMemoryBlocks() {
+  SetTrackOpened(nullptr);
+  programEngine.reset();
   for (DelayBuffer*& block : SampleRing) Release(block, 1);
   Release(FlangerTable, FlangerTableEntries);
-  Release(RenderBuffer, RenderBufferBytes);
+  Release(RenderBuffer, RenderBufferSamples);
 }

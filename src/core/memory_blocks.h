@@ -5,23 +5,13 @@
 #include <cstdint>
 
 #include "config/settings.h"
+#include "effects/engine.h"
 
-constexpr size_t FlangerTableEntries = 22050;  // 44100 bytes
-constexpr size_t RenderBufferBytes = 32768;    // one engine block of 8192 stereo frames
-constexpr int EngineBlockFrames = 8192;
 // A ring block needs this much free memory besides itself to be taken.
 constexpr size_t RingReserveBytes = 30000;
 
-// One buffer of the ring: two frames of history standing for frames -2 and -1 (the
-// equaliser's), then the block's 8192 frames, left and right samples interleaved.
-struct DelayBuffer {
-  int16_t history[4];
-  int16_t frames[2 * EngineBlockFrames];
-};
-static_assert(sizeof(DelayBuffer) == 32776);
-
 extern int16_t* FlangerTable;
-extern uint8_t* RenderBuffer;
+extern int16_t* RenderBuffer;  // RenderBufferSamples
 // SampleRing[1..DelayBufferCount]; [0] is never used.
 extern DelayBuffer* SampleRing[MaxDelayBuffers + 1];
 
@@ -36,4 +26,11 @@ void AllocateRenderBuffer();
 // Takes up to 20 ring blocks while enough memory stays free; DelayBufferCount becomes the
 // number taken.
 void AllocateSampleRing();
+// The effects engine of the interactive program (F10 and playback, F3), over the memory
+// above: created once the ring is allocated, with the flanger table built and the bands
+// designed; nullptr before. It lives for the whole run, so nextBuffer and the flanger's
+// ticks run on from one playback or render to the next.
+void CreateProgramEngine();
+EffectsEngine* ProgramEngine();
+// Ends the engine, then frees the blocks.
 void FreeMemoryBlocks();

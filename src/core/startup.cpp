@@ -58,6 +58,9 @@ void RunKora(const std::vector<std::string>& args) {
   LoadConfig();
   LoadCommandLine(args);
   AllocateSampleRing();
+  // The engine starts with nextBuffer 1, builds the flanger table from the settings just
+  // read and designs the six bands; every track opened from here on is its source.
+  CreateProgramEngine();
   CurrentTrack.index = 1;
   Zoom = 1;
   MainScreen();

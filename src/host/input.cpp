@@ -189,6 +189,10 @@ void WaitKeyOrButton() {
   WaitUntil([] { return KeyWaiting() || ButtonDown(); });
 }
 
+void WaitForKey() {
+  if (!KeyWaiting()) WaitUntil(KeyWaiting);
+}
+
 void Delay(int ms) {
   if (ms <= 0) {
     ServiceInput();

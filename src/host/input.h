@@ -23,6 +23,8 @@ void MouseGetState(int& x, int& y, int& buttons);
 
 // Returns once a key is waiting or a mouse button is down; sleeps meanwhile.
 void WaitKeyOrButton();
+// Returns once a key is waiting, leaving it unread; sleeps meanwhile.
+void WaitForKey();
 // Sleeps for ms milliseconds of program time.
 void Delay(int ms);
 // The console bell.

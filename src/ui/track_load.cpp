@@ -12,6 +12,7 @@
 namespace {
 
 void (*waveViewRedraw)() = nullptr;
+void (*trackOpened)() = nullptr;
 
 // Opens entry index as the current track; the message to show when it cannot be used.
 const char* TryEntry(int index) {
@@ -64,9 +65,12 @@ uint16_t FrequencyOfRate(uint32_t rate) {
 
 void SetWaveViewRedraw(void (*redraw)()) { waveViewRedraw = redraw; }
 
+void SetTrackOpened(void (*opened)()) { trackOpened = opened; }
+
 void LoadTrack(bool redraw, int8_t direction) {
   OpenCurrentEntry(direction < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
+  if (trackOpened) trackOpened();
   StartAtFirstBlock();
   if (redraw && waveViewRedraw) waveViewRedraw();
   ShowTrackInfo();
@@ -77,6 +81,7 @@ void SwitchTrack(int8_t step) {
   CurrentTrack.index = static_cast<uint8_t>(std::clamp<int>(index, 1, std::max<int>(firstPlaylist.count, 1)));
   OpenCurrentEntry(step < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
+  if (trackOpened) trackOpened();
   ShowTrackInfo();
   StartAtFirstBlock();
 }

@@ -18,6 +18,10 @@ void SwitchTrack(int8_t step);
 // The main view, which lies above this layer, hands in how its waveform is drawn; until it
 // does, LoadTrack(true) draws no waveform.
 void SetWaveViewRedraw(void (*redraw)());
+// Start-up hands in what follows the opening of a track file (the effects engine is pointed
+// at it and designs its equaliser for the track's rate); it runs in LoadTrack and
+// SwitchTrack once FR follows the new rate.
+void SetTrackOpened(void (*opened)());
 
 // The message for a header that is not accepted ("File not recognized !!!" or "File read
 // error !!!"); nullptr for an accepted kind.

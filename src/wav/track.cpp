@@ -56,6 +56,7 @@ bool OpenTrackFile(std::string_view name, WavKind& kind) {
     return true;
   }
   t.info = wavInfo;
+  t.header = wavHeaderCopy;
   t.dataSize = wavInfo.dataSize;
   t.lastBlock = t.dataSize / wavInfo.blockBytes;
   return true;

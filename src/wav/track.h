@@ -11,6 +11,7 @@ struct CurrentTrackRecord {
   uint8_t index = 0;       // number of the track in the first playlist, 1..count
   DosFile file;            // open from LoadTrack until the track is left
   WavInfo info;            // the file's format
+  WavHeader header;        // its 44 header bytes as read
   uint32_t dataSize = 0;   // the header's data size
   uint32_t lastBlock = 0;  // dataSize div blockBytes; valid positions are 0..lastBlock
   int32_t position = 0;    // the view's cursor, a block number

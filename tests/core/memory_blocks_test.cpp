@@ -24,7 +24,7 @@ TEST_F(MemoryBlocks, PlentyOfMemoryGivesTwentyDelayBuffers) {
   AllocateSampleRing();
   EXPECT_EQ(DelayBufferCount, 20);
   for (int b = 1; b <= 20; ++b) ASSERT_NE(SampleRing[b], nullptr) << b;
-  EXPECT_EQ(SampleRing[1]->frames[100], 0) << "buffers start silent";
+  EXPECT_EQ(SampleRing[1]->Samples(Channel::Left)[100], 0) << "buffers start silent";
 }
 
 TEST_F(MemoryBlocks, TheRingTakesWhatLeavesThirtyThousandBytesFree) {

@@ -87,7 +87,7 @@ TEST_F(KoraStartup, RefusedWavFilesInAMessageBox) {
     ProgramRun run = Run({c.file}, "wait 50\nshot box.png\nkey Space\n");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out, "\a") << "the box's bell, and nothing after it";
-    EXPECT_TRUE(ShotShowsMessageBox(LoadShot(dir / "box.png"), c.text));
+    EXPECT_TRUE(ShotShowsMessageBox(LoadShot(dir / "box.png"), c.text)) << c.text;
   }
 }
 

@@ -19,3 +19,17 @@ ProgramRun KoraSession::RunAsIs(const std::vector<std::string>& args, RunOptions
   options.workDir = dir.Path();
   return RunProgram(kora, args, capture.Path(), options);
 }
+
+bool KoraSession::EditConfig(const std::vector<std::string>& args,
+                             const std::vector<std::pair<std::string, std::string>>& values) {
+  if (!std::filesystem::exists(dir / "kora.gf1") && RunHeadless(args, "key Esc\n").status != 0) return false;
+  std::string text = ReadText(dir / "kora.gf1");
+  for (const auto& [key, value] : values) {
+    size_t at = text.find("\r\n" + key + "=");
+    if (at == std::string::npos) return false;
+    size_t end = text.find_first_of(" \r", at + 2);
+    text.replace(at + 2, end - at - 2, key + "=" + value);
+  }
+  WriteText(dir / "kora.gf1", text);
+  return true;
+}

@@ -2,6 +2,7 @@
 // run as a user would run it, by default headless on the virtual clock from a script.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/support.h"
@@ -15,6 +16,9 @@ class KoraSession {
   ProgramRun RunHeadless(const std::vector<std::string>& args, const std::string& script);
   // Runs kora in its directory with exactly these arguments (host options included).
   ProgramRun RunAsIs(const std::vector<std::string>& args, RunOptions options = {});
+  // kora.gf1 as kora writes it (a first run with args makes it), with the values of these
+  // keys replaced ("Q1" -> "1000,10,8,1"). False when the run fails or a key is missing.
+  bool EditConfig(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& values);
 
   TempDir dir, capture;
   std::string kora;

@@ -19,6 +19,9 @@ Shot LoadShot(const std::string& path);
 // pixel for pixel: the cell from x to x + 8n and from y - 1 to y + 7.
 bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, const std::string& text,
                    int background = Colour::Grey);
+// The red message box around the text, as wide as the text asks, with the text and
+// "Press Any Key" in white.
+bool ShotShowsMessageBox(const Shot& shot, const std::string& text);
 // How many pixels of the colour lie in the rectangle (inclusive).
 int CountColour(const Shot& shot, int left, int top, int right, int bottom, int colour);
 // True when the shot shows the red message box with the text and "Press Any Key", as wide

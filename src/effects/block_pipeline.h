@@ -1,0 +1,47 @@
+// The blocks of a render, with the engine's work shared by two cores: the caller loads each
+// block (reading, converting, placing the echo taps) and outputs it (flanger, echo, into the
+// file); a second thread runs the rest of the block stage over each block in between
+// (volume, karaoke, phase and the equaliser, the largest part of the work). The caller loads ahead as far as the engine allows (a block must
+// not go into a buffer that an earlier block's flanger or echo taps still read), so that the
+// equaliser has the next blocks while the caller outputs; with a limit of 0 they take turns.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "effects/engine.h"
+
+class BlockPipeline {
+ public:
+  struct Block {
+    EffectsEngine::BlockView view;
+    uint32_t bytes = 0;     // source bytes that went into it
+    uint64_t position = 0;  // the track's read position after it
+  };
+
+  // With parallel false the caller's thread does all of it, a block when it asks for it.
+  BlockPipeline(EffectsEngine& engine, bool parallel);
+  ~BlockPipeline();
+  BlockPipeline(const BlockPipeline&) = delete;
+  BlockPipeline& operator=(const BlockPipeline&) = delete;
+
+  // The next block, loaded and equalised; the one before is taken to be output. It stays
+  // valid until the next call.
+  Block& Next();
+
+ private:
+  static constexpr uint32_t Slots = 8;  // block j in blocks[j % Slots]
+
+  void Load(Block& block);
+  void EqualiserLoop();
+
+  EffectsEngine& engine;
+  uint32_t ahead;  // blocks that may be loaded beyond the one being output
+  Block blocks[Slots];
+  uint32_t taken = 0;        // blocks handed to the caller
+  uint32_t loadedCount = 0;  // blocks the caller has loaded
+  std::thread equaliser;
+  alignas(64) std::atomic<uint32_t> loaded {0};     // loadedCount, for the equaliser
+  alignas(64) std::atomic<uint32_t> equalised {0};  // blocks the equaliser has finished
+  std::atomic<bool> stop {false};
+};

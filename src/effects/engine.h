@@ -1,0 +1,226 @@
+// The effects engine: turns the samples of a track into processed 16-bit stereo, one block
+// of 8192 frames at a time, for every audio path (the F10 render, real-time playback, a
+// batch render). Each owner holds its own engine; several may run at once in different
+// threads, each over its own memory, track file and settings record.
+//
+//   track file --LoadBlock--> ring buffer nextBuffer (16-bit stereo, in place)
+//     block stage (ProcessBlock): DL/DR volume, karaoke, phase, place the echo taps,
+//                                 poll hook, equaliser
+//     output stage (FinishSample[s]), left channel then right:
+//                                 flanger -> echo mix (taps read the ring) -> clamp
+//
+// Settings are read from the record the engine is given, at the moment of use: a change
+// made by the poll hook applies from that point on. Work that depends on settings alone
+// (equaliser coefficients, the flanger table) is redone only by DesignBand and
+// BuildFlangerTable, which whoever changes those settings calls.
+//
+// Responsible for: the ring of delay buffers and nextBuffer, the echo taps' read
+// positions, the equaliser's coefficients and history, the flanger's table, steps and
+// ticks. Not for: the card's voices (playback), the output file (the render).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "config/settings.h"
+#include "effects/flanger.h"
+#include "wav/wav_header.h"
+
+class DosFile;
+
+constexpr int EngineBlockFrames = 8192;
+constexpr uint32_t EngineBlockBytes = 4 * EngineBlockFrames;  // 16-bit stereo
+constexpr int HistoryFrames = 2;                               // frames -2 and -1
+constexpr int FlangerTableEntries = 22050;
+constexpr size_t FlangerTableBytes = FlangerTableEntries * sizeof(int16_t);
+constexpr size_t RenderBufferBytes = EngineBlockBytes;  // one output block, interleaved
+constexpr size_t RenderBufferSamples = RenderBufferBytes / sizeof(int16_t);
+
+enum class Channel : uint8_t { Left = 0, Right = 1 };
+
+// One buffer of the ring, stored channel by channel so that each channel's work runs over
+// contiguous samples: each channel's two history samples (frames -2 and -1, written and
+// read only by the equaliser) stand directly before its 8192 samples.
+struct DelayBuffer {
+  int16_t left[HistoryFrames + EngineBlockFrames];
+  int16_t right[HistoryFrames + EngineBlockFrames];
+
+  int16_t* Samples(Channel c) { return (c == Channel::Left ? left : right) + HistoryFrames; }
+  const int16_t* Samples(Channel c) const { return (c == Channel::Left ? left : right) + HistoryFrames; }
+};
+static_assert(sizeof(DelayBuffer) == 32776);
+
+// The memory an engine works in, reserved by its owner: buffers[0..count-1] are ring
+// buffers 1..count, flangerTable holds FlangerTableEntries entries. The engine never
+// allocates; the memory must outlive it.
+struct EngineMemory {
+  DelayBuffer* const* buffers = nullptr;
+  int count = 0;  // 1..MaxDelayBuffers
+  int16_t* flangerTable = nullptr;
+};
+
+// Engine memory of its own, for an owner that reserved none at start-up (a batch worker,
+// a test). Zeroed, as the engine expects its state to start.
+class OwnedEngineMemory {
+ public:
+  explicit OwnedEngineMemory(int bufferCount = MaxDelayBuffers);
+  EngineMemory Memory() const { return {pointers.get(), count, table.get()}; }
+
+ private:
+  int count;
+  std::unique_ptr<DelayBuffer[]> buffers;
+  std::unique_ptr<DelayBuffer*[]> pointers;
+  std::unique_ptr<int16_t[]> table;
+};
+
+// Where the blocks come from: an open track file, read from wherever its position stands
+// (moving the position moves the audio), its sample format, and its sample rate, which is
+// the rate the equaliser is designed for.
+struct TrackSource {
+  DosFile* file = nullptr;
+  WavKind kind = Stereo16;
+  uint32_t rate = 44100;
+};
+
+enum class LoadMode : uint8_t { Read, Silence };
+
+// One equaliser band's design: real coefficients times 4096.
+struct BandCoefficients {
+  int32_t b0 = 0, b1 = 0, b2 = 0, a2 = 0, a1 = 0;
+};
+
+// What carries the equaliser across blocks: per slot the last and second-to-last sample
+// that left one stage of a chain. Slot 0 raw left input, 1..3 bands 1..3 out; slot 4 raw
+// right input, 5..7 bands 4..6 out.
+struct EqSlot {
+  int32_t last = 0, secondLast = 0;
+};
+constexpr int EqSlotCount = 8;
+
+class EffectsEngine {
+ public:
+  EffectsEngine(const SettingsRecord& settings, const EngineMemory& memory);
+  EffectsEngine(const EffectsEngine&) = delete;
+  EffectsEngine& operator=(const EffectsEngine&) = delete;
+
+  // --- the track ----------------------------------------------------------------------
+  // Points the engine at a track (again after a track switch). Sets the design rate to
+  // the track's; the caller designs the bands anew (DesignAllBands).
+  void SetSource(const TrackSource& source);
+  const TrackSource& Source() const { return source; }
+  // The rate DesignBand uses: the track's, or 44100 while the filter display measures.
+  void SetDesignRate(uint32_t fs) { designRate = fs; }
+  uint32_t DesignRate() const { return designRate; }
+
+  // --- the block path, in calling order -------------------------------------------------
+  // Zeroes every ring buffer (history prefixes included), the equaliser history and both
+  // flanger steps. nextBuffer and the flanger ticks run on.
+  void Reset();
+  // Loads the next block into buffer nextBuffer, converting the track's format (silence:
+  // zeros), advances nextBuffer and runs ProcessBlock. Returns the source bytes that went
+  // into the block (EngineBlockBytes for silence); a short read leaves the rest silent.
+  uint32_t LoadBlock(LoadMode mode, bool poll);
+  // The block stage over buffer 1..count, in place, in this order: DL, DR, karaoke, LP, RP,
+  // the echo taps placed, the poll hook (when poll is set), the equaliser.
+  void ProcessBlock(int buffer, bool poll);
+  // Places tap 1..6 for the block just loaded: del x 44 frames before its frame 0.
+  void LocateEchoTap(int tap);
+  // The output stage for frame j of the block just loaded: flanger, echo mix, clamp. Each
+  // channel's frames are taken in order 0..8191, the left channel's before the right's.
+  int16_t FinishSample(Channel channel, int j);
+  // The same for frames first..first+count-1 in one call, results to out[0], out[stride],
+  // ...: exactly what as many FinishSample calls give, state included.
+  void FinishSamples(Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
+
+  // For an owner that overlaps blocks and has no poll (the render works on the samples of
+  // some blocks on one core while it loads and outputs others on the other): the same work
+  // as LoadBlock(mode, false) in two parts. LoadAndPlaceTaps loads the next block and places
+  // its echo taps (block-stage step 6, which needs no sample); ProcessLoadedSamples is the
+  // rest of the block stage for the block in a buffer (steps 1..5 and 8), run for the
+  // blocks in the order they were loaded. LoadedBlock is the output stage's view of the
+  // block just loaded, which FinishSamples(view, ...) works from while further blocks are
+  // loaded and processed. While block i is being output, blocks up to i +
+  // LoadAheadLimit() may be loaded: a later one would go into a buffer that block i's
+  // flanger or echo taps still read. The flanger's steps and ticks move only in
+  // FinishSamples, so views are finished in order.
+  struct TapPosition {
+    int buffer = 1;       // 1..count
+    int frame = 0;        // 0..8191
+    bool placed = false;  // located for this block
+  };
+  struct BlockView {
+    int current = 1;   // the buffer of the block
+    int previous = 1;  // the buffer before it in the ring, which the flanger reads
+    TapPosition taps[2][3];  // echo taps E1..E3 (left), E4..E6 (right)
+  };
+  uint32_t LoadAndPlaceTaps(LoadMode mode);
+  void ProcessLoadedSamples(int buffer);
+  const BlockView& LoadedBlock() const { return view; }
+  int LoadAheadLimit() const;
+  void FinishSamples(BlockView& block, Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
+
+  // Called at step 7 of the block stage when poll is set; nothing when empty.
+  std::function<void()> pollHook;
+
+  // --- work that depends on settings alone ---------------------------------------------
+  // Designs band 1..6 from its Q setting for DesignRate(); a band of type 0 keeps its last
+  // design.
+  void DesignBand(int band);
+  void DesignAllBands();
+  // The flanger's sine table from F2 and F3; steps and ticks are left as they are.
+  void BuildFlangerTable();
+
+  // --- the filter display ----------------------------------------------------------------
+  // Peak absolute output of the left chain for a sine of peak 8192 at f Hz (at 44100 Hz),
+  // measured in buffer nextBuffer, whose contents are lost.
+  int16_t ProbeResponse(uint16_t frequency);
+  void ClearEqHistory();
+
+  // --- state, for tests and diagnostics -----------------------------------------------------
+  int BufferCount() const { return count; }
+  int NextBuffer() const { return nextBuffer; }
+  int CurrentBuffer() const { return view.current; }  // the block just loaded
+  DelayBuffer& Buffer(int b) { return *buffers[b - 1]; }
+  const BandCoefficients& Coefficients(int band) const { return coefficients[band]; }
+  const EqSlot& Slot(int slot) const { return eqHistory[slot]; }
+  int FlangerCount() const { return flangerCount; }
+  const int16_t* FlangerTable() const { return flangerTable; }
+
+ private:
+  // Steps 1..3 of LoadBlock: the next buffer becomes the current one and is filled.
+  uint32_t LoadNext(LoadMode mode);
+  void FillBlock(LoadMode mode, DelayBuffer& block, uint32_t& bytes);
+  // Block-stage steps 1..5 (volume, karaoke, phase) and 6 (the taps).
+  void ApplySampleSteps(int buffer);
+  void PlaceTaps();
+  // Step 8 for one channel over samples[0..frames-1] (the probe measures 2048 frames), and
+  // for both channels of a block.
+  int PrepareChain(Channel c, const int16_t* samples, int frames, struct ChainStage* stages);
+  void EqualiseSamples(Channel c, int16_t* samples, int frames);
+  void EqualiseChains(DelayBuffer& block);
+  // out = the dry samples with the channel's active taps added, clamped; steps the taps.
+  void MixEchoes(BlockView& block, Channel c, const int16_t* dry, int16_t* out, int frames);
+  int PreviousBuffer(int b) const { return b == 1 ? count : b - 1; }
+
+  const SettingsRecord& settings;
+  TrackSource source;
+  uint32_t designRate = 44100;
+
+  // ring
+  DelayBuffer* buffers[MaxDelayBuffers];
+  int count = 1;
+  int nextBuffer = 1;
+  BlockView view;  // the block just loaded
+
+  // equaliser
+  BandCoefficients coefficients[EqBandCount + 1];  // [1..6]
+  EqSlot eqHistory[EqSlotCount];
+
+  // flanger
+  int16_t* flangerTable;
+  uint16_t flangerCount = 0;
+
+  // The flanger's place in its table, per channel; moved by the output stage alone.
+  FlangerPhase flanger[2];
+};
