@@ -12,7 +12,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-10}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(wav_track config playlist twine script)
+[ ${#targets[@]} -eq 0 ] && targets=(wav_track engine config playlist twine script)
 build="$top/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DKORA_FUZZ=ON -DKORA_TESTS=OFF -DKORA_BENCH=OFF \
