@@ -182,14 +182,24 @@ TEST_F(HostileFiles, AsTheWavFile) {
     WriteText(dir / "two.lst", name + "  Hostile\r\nsong.wav  Good\r\n");
     DirState before = Before();
 
-    ProgramRun run = Run({name}, "wait 50\nshot box.png\nkey End\nkey Up\nkey Space\nkey Esc\n");
+    // An accepted track is also rendered with F10.
+    ProgramRun run = Run({name}, "wait 50\nshot box.png\nkey End\nkey Up\nkey Space\nkey F10\ntype r.wav\nkey Enter\n"
+                                 "key Esc\n");
     EXPECT_FALSE(run.timedOut);
     switch (file.outcome) {
-      case Outcome::Accepted:
+      case Outcome::Accepted: {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(ShowsTrack("box.png", "1/1"));
+        std::vector<uint8_t> rendered = ReadFileBytes(dir / "r.wav"), source = ReadFileBytes(dir / name);
+        ASSERT_GE(rendered.size(), 44u);
+        EXPECT_TRUE(std::equal(source.begin() + 24, source.begin() + 28, rendered.begin() + 24)) << "the track's rate";
+        EXPECT_EQ(rendered[22], 2) << "stereo";
+        EXPECT_EQ(rendered[34], 16) << "16 bits";
+        EXPECT_EQ(rendered.size() % 4, 0u);
+        fs::remove(dir / "r.wav");
         break;
+      }
       case Outcome::NotRecognized:
       case Outcome::ReadError:
         EXPECT_EQ(run.status, 1) << run.err;
@@ -453,5 +463,55 @@ TEST_F(HostileFiles, FullDiskUnderTheListEditor) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Runtime error 027: File too large\n");
     ExpectUnchanged(before);
+  }
+}
+
+// F10's output named like a directory, a FIFO, a device or a read-only file: "File write
+// error !!!" and that thing stays as it was; named by a link, the render goes where the link
+// points. (A full disk under F10 is one of the render's own runs.)
+TEST_F(HostileFiles, F10Outputs) {
+  struct OutputCase {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    bool written;
+  };
+  const std::vector<OutputCase> cases = {
+      {"a directory", [](const std::string& p) { fs::create_directory(p); }, false},
+      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0666); }, false},
+      {"/dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, false},
+      {"a read-only file",
+       [](const std::string& p) {
+         WriteText(p, "old");
+         chmod(p.c_str(), 0444);
+       },
+       false},
+      {"a link to a file",
+       [this](const std::string& p) {
+         WriteText(dir / "real.wav", "old");
+         chmod((dir / "real.wav").c_str(), 0666);
+         fs::create_symlink("real.wav", p);
+       },
+       true},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(dir / "out.wav");
+    std::vector<std::string> written = c.written ? std::vector<std::string> {"real.wav"} : std::vector<std::string> {};
+    DirState before = Before(written);
+    ProgramRun run = Run({"song.wav"}, "key F10\ntype out.wav\nkey Enter\nwait 50\nshot box.png\n" +
+                                           std::string(c.written ? "" : "key Space\n") + "key Esc\n");
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (c.written) {
+      std::vector<uint8_t> rendered = ReadFileBytes(dir / "real.wav");
+      EXPECT_EQ(std::string(rendered.begin(), rendered.begin() + std::min<size_t>(4, rendered.size())), "RIFF");
+      EXPECT_TRUE(fs::is_symlink(dir / "out.wav"));
+    } else {
+      EXPECT_TRUE(ShowsMessage("box.png", "File write error !!!"));
+    }
+    ExpectUnchanged(before, written);
+    chmod((dir / "out.wav").c_str(), 0644);
+    fs::remove_all(dir / "out.wav");
+    fs::remove(dir / "real.wav");
   }
 }
