@@ -193,12 +193,14 @@ TEST_F(ForeignFiles, AVanishedEntryGivesWayInTheDirectionOfTheMove) {
 }
 
 // Too little memory, wherever it runs out, ends with the program's own text, never with
-// the C++ run time's abort. Below some limit the program cannot even be loaded.
+// the C++ run time's abort; an F10 render that finds no memory for its second thread works
+// on one. Below some limit the program cannot even be loaded.
 TEST_F(ForeignFiles, LowMemoryAtAnyLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs far more address space than any limit here";
 #endif
-  WriteText(dir / "session.script", "key F1\nkey Space\nkey F4\nkey Space\nkey F2\nshot x.png\nkey PgUp\nkey Esc\n");
+  WriteText(dir / "session.script", "key F1\nkey Space\nkey F4\nkey Space\nkey F2\nkey F10\ntype r.wav\nkey Enter\n"
+                                    "key F3\nkey Esc\nshot x.png\nkey PgUp\nkey Esc\n");
   int sorry = 0, fine = 0;
   for (rlim_t mb = 16; mb <= 48; ++mb) {
     SCOPED_TRACE(mb);
@@ -214,8 +216,10 @@ TEST_F(ForeignFiles, LowMemoryAtAnyLimit) {
       ++sorry;
     } else {
       EXPECT_EQ(run.status, 0) << run.out << run.err;
+      EXPECT_EQ(ReadFileBytes(dir / "r.wav").size(), 44u + 2 * 4 * 32768) << "the render, with one thread or two";
       ++fine;
     }
+    fs::remove(dir / "r.wav");
   }
   EXPECT_GT(sorry, 0) << "no limit gave the low-memory text";
   EXPECT_GT(fine, 0) << "no limit let the program run";
