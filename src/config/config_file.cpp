@@ -229,7 +229,14 @@ std::string ConfigText() {
 
 // --- loading and saving --------------------------------------------------------------
 
+namespace {
+std::string chosenConfigFile;  // empty: kora.gf1 beside the program
+}  // namespace
+
+void UseConfigFile(std::string_view path) { chosenConfigFile = path; }
+
 std::string ConfigFilePath() {
+  if (!chosenConfigFile.empty()) return chosenConfigFile;
   std::string dir = ProgramDirectory();
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
   return dir + ConfigFileName;

@@ -10,6 +10,8 @@ void LoadConfig();
 // Writes the current settings to kora.gf1. Silent when the file cannot be created.
 void SaveConfig();
 
+// Makes LoadConfig and SaveConfig use this file instead of kora.gf1 beside the program.
+void UseConfigFile(std::string_view path);
 // The pieces of the two above, for a file anywhere.
 std::string ConfigFilePath();
 void LoadConfigFile(std::string_view path);

@@ -2,6 +2,7 @@
 
 #include "card/card.h"
 #include "config/config_file.h"
+#include "core/batch_render.h"
 #include "core/command_line.h"
 #include "core/main_loop.h"
 #include "core/main_view.h"
@@ -48,6 +49,9 @@ void ShowUsage() {
 
 
 void RunKora(const std::vector<std::string>& args) {
+  if (!hostOptions.config.empty()) UseConfigFile(hostOptions.config);
+  // Rendering from the command line opens no window, card or sound device.
+  if (!hostOptions.render.empty()) ExitProgram(RunBatchRender(hostOptions.render, args));
   InitGraphics();
   CardStartup(OpenCaptureOfHostOptions());
   Gf1Startup();  // a missing card is only recorded in gf1Status

@@ -73,6 +73,8 @@ void CatchStopSignals() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, NoteStopSignal);
 }
 
+bool StopSignalPending() { return stopSignal != 0; }
+
 void CheckStopSignal() {
   int signal = stopSignal;
   if (signal == 0) return;

@@ -24,6 +24,9 @@ void StopWhenMemoryRunsOut(void (*stop)());
 // capture is left, and finally by the signal itself.
 void CatchStopSignals();
 void CheckStopSignal();
+// Whether a stop signal has arrived, for a loop that must wind its own work down (other
+// threads) before CheckStopSignal ends the program.
+bool StopSignalPending();
 
 // Graphics mode registers how it is left; LeaveGraphics does that if it is open.
 void SetGraphicsCloser(void (*closer)());

@@ -478,6 +478,26 @@ bool ChangeDirectory(std::string_view dosName) {
   return !path.empty() && ::chdir(path.c_str()) == 0;
 }
 
+bool IsDirectory(std::string_view dosName) {
+  std::string path = HostPath(dosName);
+  std::error_code error;
+  return !path.empty() && fs::is_directory(path, error);
+}
+
+bool FileExists(std::string_view dosName) {
+  std::string path = HostPath(dosName);
+  std::error_code error;
+  return !path.empty() && fs::exists(path, error);
+}
+
+bool MakeDirectories(std::string_view dosName) {
+  std::string path = HostPath(dosName);
+  std::error_code error;
+  if (path.empty()) return false;
+  fs::create_directories(path, error);
+  return fs::is_directory(path, error);
+}
+
 [[noreturn]] void RuntimeIoError(int error) {
   LeaveGraphics();
   std::fprintf(stderr, "Runtime error %03d: %s\n", error, std::strerror(error));

@@ -109,6 +109,10 @@ std::vector<DirEntry> FindFiles(std::string_view dosPattern, uint8_t attributeMa
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 std::string CurrentDirectory();  // ends in "/"
+bool IsDirectory(std::string_view dosName);
+bool FileExists(std::string_view dosName);  // anything by that name
+// Creates the directory and any missing parents; true when it exists afterwards.
+bool MakeDirectories(std::string_view dosName);
 bool ChangeDirectory(std::string_view dosName);
 
 // The run time's stop on an input/output error inside an open file: leaves graphics mode,

@@ -29,6 +29,12 @@ const char* HostOptionsText =
     "  --audio=device|none     play through the sound device (default) or discard the sound\n"
     "  --capture=FILE.wav      record everything the card plays to a WAV file\n"
     "  --gf1=BASE|none         the emulated card's port base (default 0x220), or no card\n"
+    "  --render=OUT.WAV        render the WAV file given as the argument to OUT.WAV with the\n"
+    "                          digital effects of the settings; no window, card or sound\n"
+    "  --render=DIR            with @LIST.LST as the argument: render every track of the list\n"
+    "                          into DIR (created if missing), each under its own file name\n"
+    "  --config=FILE           read the settings from FILE instead of kora.gf1 beside the\n"
+    "                          program (F2 then saves them there)\n"
     "  --help                  this text\n";
 
 [[noreturn]] void OptionError(const char* programName, const std::string& message) {
@@ -62,6 +68,10 @@ void ApplyOption(const char* programName, const std::string& option) {
     hostOptions.audio = value == "device" ? AudioKind::Device : AudioKind::None;
   } else if (name == "--capture" && !value.empty()) {
     hostOptions.capture = value;
+  } else if (name == "--render" && !value.empty()) {
+    hostOptions.render = value;
+  } else if (name == "--config" && !value.empty()) {
+    hostOptions.config = value;
   } else if (name == "--gf1" && value == "none") {
     hostOptions.cardPresent = false;
   } else if (name == "--gf1" && ParseCardBase(value, hostOptions.cardBase)) {

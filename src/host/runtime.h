@@ -13,6 +13,8 @@ struct HostOptions {
   std::string capture;      // --capture=FILE.wav, empty without one
   bool cardPresent = true;  // --gf1=none removes the card
   int cardBase = 0x220;     // --gf1=BASE
+  std::string render;       // --render=OUT.WAV or DIR: render with the effects, no window
+  std::string config;       // --config=FILE: the settings file instead of kora.gf1
 };
 extern HostOptions hostOptions;
 

@@ -39,16 +39,8 @@ void DropBrokenTail(std::string& line) {
 // Takes one line of a list file into the slot after the last track, if its file is an
 // accepted WAV file.
 void ReadListLine(std::string line, Playlist& playlist) {
-  DropBrokenTail(line);
-  for (char& c : line) {
-    if (c == '\t') c = ' ';
-  }
-  DropLeadingBlanks(line);
-  size_t blank = line.size() > 1 ? line.find(' ', 1) : std::string::npos;
-  std::string name = line.substr(0, blank);
-  std::string title = blank == std::string::npos ? std::string() : line.substr(blank);
-  DropLeadingBlanks(title);
-  if (name.empty()) return;
+  std::string name, title;
+  if (!SplitListLine(std::move(line), name, title)) return;
   DosFile wav;
   if (!wav.Open(name)) return;
   if (playlist.count >= PlaylistSlots) return;
@@ -63,6 +55,19 @@ void ReadListLine(std::string line, Playlist& playlist) {
 }
 
 }  // namespace
+
+bool SplitListLine(std::string line, std::string& name, std::string& title) {
+  DropBrokenTail(line);
+  for (char& c : line) {
+    if (c == '\t') c = ' ';
+  }
+  DropLeadingBlanks(line);
+  size_t blank = line.size() > 1 ? line.find(' ', 1) : std::string::npos;
+  name = line.substr(0, blank);
+  title = blank == std::string::npos ? std::string() : line.substr(blank);
+  DropLeadingBlanks(title);
+  return !name.empty();
+}
 
 bool LoadPlaylist(std::string_view fileName, Playlist& playlist) {
   playlist.count = 0;

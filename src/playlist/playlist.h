@@ -35,6 +35,9 @@ extern std::string SecondListFileName;
 // opened or are not accepted WAV files are skipped; beyond 64 tracks lines are ignored.
 // False only when the list file itself cannot be opened.
 bool LoadPlaylist(std::string_view fileName, Playlist& playlist);
+// One line of a list file: the name up to the first blank (tabs count as blanks), the
+// title after it. False for a line that names nothing.
+bool SplitListLine(std::string line, std::string& name, std::string& title);
 // Writes one line a track, name, two blanks, title, replacing the file only once it is
 // complete. False when the file cannot be created.
 bool SavePlaylist(std::string_view fileName, const Playlist& playlist);

@@ -1,0 +1,308 @@
+#include "core/batch_render.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "config/config_file.h"
+#include "config/text_lines.h"
+#include "ui/track_load.h"
+#include "host/upper_case.h"
+#include "config/settings.h"
+#include "effects/engine.h"
+#include "effects/render.h"
+#include "host/console.h"
+#include "host/exit.h"
+#include "host/files.h"
+#include "host/runtime.h"
+#include "playlist/playlist.h"
+#include "wav/wav_header.h"
+
+namespace {
+
+constexpr auto DisplayPace = std::chrono::milliseconds(100);
+constexpr int BarWidth = 30;
+
+enum class JobState { Waiting, Running, Done, Failed, Skipped };
+
+// One track to render. The main thread checks its header and opens it; a worker renders it.
+struct RenderJob {
+  std::string source;  // as the command line or the list names it
+  std::string output;  // where the result goes
+  std::unique_ptr<DosFile> file;
+  WavHeader header;
+  WavInfo info;
+  std::atomic<int> percent {0};
+  std::atomic<JobState> state {JobState::Waiting};
+  std::string problem;  // the message of a failed track
+  int sameAs = 0;       // a repeated entry: the number of the job that renders its file
+};
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "kora: %s\nTry 'kora --help'.\n", message.c_str());
+  return ExitAfterUsage;
+}
+
+// The file-name part of a name that may use either separator.
+std::string BaseName(const std::string& name) {
+  size_t slash = name.find_last_of("/\\");
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+bool EndsWithWav(const std::string& name) {
+  return name.size() >= 4 && UpperCaseText(name.substr(name.size() - 4)) == ".WAV";
+}
+
+// Opens the track and checks its header on the main thread (the header check keeps the
+// facts of the file in shared records). A refused track keeps its message.
+void OpenJob(RenderJob& job) {
+  job.file = std::make_unique<DosFile>();
+  if (!job.file->Open(job.source)) {
+    job.problem = "Can't open file !!!";
+  } else if (const char* problem = HeaderProblemText(CheckWavHeader(*job.file))) {
+    job.problem = problem;
+  } else {
+    job.header = wavHeaderCopy;
+    job.info = wavInfo;
+    return;
+  }
+  job.file.reset();
+  job.state = JobState::Failed;
+}
+
+// The entries of a list, each with its output in the directory. An output name that an
+// earlier entry already renders to is not rendered twice: the same source is skipped, a
+// different one is refused, so that no result silently replaces another.
+bool JobsFromList(const std::string& listName, const std::string& directory,
+                  std::vector<std::unique_ptr<RenderJob>>& jobs) {
+  std::vector<std::string> lines;
+  if (!ReadTextLines(listName, lines)) return false;
+  for (std::string& line : lines) {
+    std::string name, title;
+    if (!SplitListLine(std::move(line), name, title)) continue;
+    auto job = std::make_unique<RenderJob>();
+    job->source = name;
+    job->output = directory + "/" + BaseName(name);
+    for (size_t earlier = 0; earlier < jobs.size(); ++earlier) {
+      if (UpperCaseText(jobs[earlier]->output) != UpperCaseText(job->output)) continue;
+      if (jobs[earlier]->source == job->source) {
+        job->sameAs = static_cast<int>(earlier) + 1;
+        job->state = JobState::Skipped;
+      } else {
+        job->problem = "another track of the list renders to " + job->output;
+        job->state = JobState::Failed;
+      }
+      break;
+    }
+    jobs.push_back(std::move(job));
+  }
+  return true;
+}
+
+// The workers: each takes the next waiting job and renders it with an engine of its own.
+class RenderWorkers {
+ public:
+  explicit RenderWorkers(std::vector<std::unique_ptr<RenderJob>>& jobs) : jobs(jobs) {}
+  ~RenderWorkers() { Join(); }
+
+  void Start(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) threads.emplace_back([this] { Work(); });
+  }
+  void Cancel() { cancel = true; }
+  void Join() {
+    for (std::thread& t : threads) t.join();
+    threads.clear();
+  }
+
+ private:
+  // Each worker has an engine of its own over memory of its own, with the ring as large as
+  // the interactive program's, so that every result equals F10's.
+  void Work() {
+    OwnedEngineMemory memory(DelayBufferCount);
+    EffectsEngine engine(Settings, memory.Memory());
+    engine.BuildFlangerTable();
+    std::vector<int16_t> renderBuffer(RenderBufferSamples);
+    for (;;) {
+      size_t i = next++;
+      if (i >= jobs.size()) return;
+      RenderJob& job = *jobs[i];
+      if (job.state != JobState::Waiting) continue;
+      job.state = JobState::Running;
+      engine.SetSource(TrackSource {job.file.get(), job.info.kind, job.info.rate});
+      engine.DesignAllBands();
+      RenderProgress progress = [&job, this](int percent) {
+        job.percent = percent;
+        return !cancel;
+      };
+      // The cores are shared out by track, so each engine runs its two channels in turn.
+      RenderStatus status = RenderToWav(engine, job.header, job.output, progress, renderBuffer.data(), false);
+      job.file.reset();
+      if (status == RenderStatus::Done) {
+        job.percent = 100;
+        job.state = JobState::Done;
+      } else {
+        job.problem = status == RenderStatus::Aborted ? "stopped" : "File write error !!!";
+        job.state = JobState::Failed;
+      }
+    }
+  }
+
+  std::vector<std::unique_ptr<RenderJob>>& jobs;
+  std::vector<std::thread> threads;
+  std::atomic<size_t> next {0};
+  std::atomic<bool> cancel {false};
+};
+
+std::string Bar(int percent) {
+  int filled = percent * BarWidth / 100;
+  return "[" + std::string(filled, '#') + std::string(BarWidth - filled, '-') + "]";
+}
+
+std::string Percent(int percent) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d%%", percent);
+  return text;
+}
+
+// What the console shows: on a terminal, a line with a bar for every track being rendered
+// and a total, rewritten in place, finished tracks scrolling above them; elsewhere one line
+// per finished track. Failures are named on stderr.
+class RenderDisplay {
+ public:
+  explicit RenderDisplay(const std::vector<std::unique_ptr<RenderJob>>& jobs)
+      : jobs(jobs), reported(jobs.size(), false), terminal(ConsoleIsTerminal()) {}
+
+  void Update(bool last) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      if (reported[i]) continue;
+      const RenderJob& job = *jobs[i];
+      JobState state = job.state;
+      if (state == JobState::Waiting || state == JobState::Running) continue;
+      reported[i] = true;
+      if (state == JobState::Failed) {
+        ClearLiveArea();
+        std::fprintf(stderr, "%s: %s\n", job.source.c_str(), job.problem.c_str());
+      } else if (state == JobState::Done) {
+        lines.push_back(Label(i) + " -> " + job.output);
+      } else {
+        lines.push_back(Label(i) + " -> " + job.output + " (as track " + std::to_string(job.sameAs) + ")");
+      }
+    }
+    if (!terminal) {
+      for (const std::string& line : lines) ConsoleWriteLine(line);
+      return;
+    }
+    int total = 0, running = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      JobState state = jobs[i]->state;
+      total += state == JobState::Waiting ? 0 : state == JobState::Running ? jobs[i]->percent.load() : 100;
+      if (state == JobState::Running && !last) {
+        lines.push_back(Label(i) + " " + Bar(jobs[i]->percent) + " " + Percent(jobs[i]->percent));
+        ++running;
+      }
+    }
+    int totalPercent = jobs.empty() ? 100 : total / static_cast<int>(jobs.size());
+    lines.push_back("Total " + Bar(totalPercent) + " " + Percent(totalPercent));
+    ConsoleRewriteLines(liveLines, lines);
+    liveLines = running + 1;
+  }
+
+ private:
+  std::string Label(size_t i) const {
+    return std::to_string(i + 1) + "/" + std::to_string(jobs.size()) + " " + jobs[i]->source;
+  }
+  // Takes the bars off the screen so that a message can stand where they were.
+  void ClearLiveArea() {
+    if (!terminal || liveLines == 0) return;
+    ConsoleRewriteLines(liveLines, {});
+    liveLines = 0;
+  }
+
+  const std::vector<std::unique_ptr<RenderJob>>& jobs;
+  std::vector<bool> reported;
+  bool terminal;
+  int liveLines = 0;
+};
+
+bool AllFinished(const std::vector<std::unique_ptr<RenderJob>>& jobs) {
+  return std::all_of(jobs.begin(), jobs.end(), [](const auto& job) {
+    JobState state = job->state;
+    return state != JobState::Waiting && state != JobState::Running;
+  });
+}
+
+int RenderJobs(std::vector<std::unique_ptr<RenderJob>>& jobs) {
+  size_t toRender = std::count_if(jobs.begin(), jobs.end(), [](const auto& job) {
+    return job->state == JobState::Waiting;
+  });
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  RenderDisplay display(jobs);
+  RenderWorkers workers(jobs);
+  workers.Start(static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(toRender, 1))));
+  while (!AllFinished(jobs)) {
+    if (StopSignalPending()) {
+      workers.Cancel();
+      workers.Join();
+      CheckStopSignal();  // removes what is left of the outputs and ends by the signal
+    }
+    display.Update(false);
+    std::this_thread::sleep_for(DisplayPace);
+  }
+  workers.Join();
+  display.Update(true);
+  bool failed = std::any_of(jobs.begin(), jobs.end(), [](const auto& job) {
+    return job->state == JobState::Failed;
+  });
+  return failed ? ExitAfterError : ExitNormal;
+}
+
+}  // namespace
+
+int RunBatchRender(const std::string& target, const std::vector<std::string>& args) {
+  if (args.size() != 1) return UsageError("--render takes one WAV file or one @LIST.LST as its argument");
+  const std::string& argument = args[0];
+  bool list = !argument.empty() && argument[0] == '@';
+  bool targetIsDirectory = IsDirectory(target) || target.back() == '/' || target.back() == '\\';
+  if (!list && targetIsDirectory) {
+    return UsageError("--render=" + target + " is a directory: a single WAV file renders to a file name");
+  }
+  if (list && !targetIsDirectory && (FileExists(target) || EndsWithWav(target))) {
+    return UsageError("--render=" + target + " names a file: a playlist renders into a directory");
+  }
+  if (!hostOptions.config.empty() && !FileExists(hostOptions.config)) {
+    std::fprintf(stderr, "kora: can't open the settings file %s\n", hostOptions.config.c_str());
+    return ExitAfterError;
+  }
+  LoadConfig();
+
+  std::vector<std::unique_ptr<RenderJob>> jobs;
+  if (!list) {
+    auto job = std::make_unique<RenderJob>();
+    job->source = argument;
+    job->output = target;
+    jobs.push_back(std::move(job));
+  } else {
+    std::string listName = argument.substr(1);
+    if (listName.size() < 4 || UpperCaseText(listName.substr(listName.size() - 4)) != ".LST") {
+      std::fprintf(stderr, "%s: Playlist file must have .lst extension !!!\n", listName.c_str());
+      return ExitAfterError;
+    }
+    if (!JobsFromList(listName, target, jobs)) {
+      std::fprintf(stderr, "%s: Can't open list file !!!\n", listName.c_str());
+      return ExitAfterError;
+    }
+    if (!MakeDirectories(target)) {
+      std::fprintf(stderr, "%s: can't create the directory\n", target.c_str());
+      return ExitAfterError;
+    }
+  }
+  for (auto& job : jobs) {
+    if (job->state == JobState::Waiting) OpenJob(*job);
+  }
+  return RenderJobs(jobs);
+}
