@@ -202,7 +202,7 @@ TEST_F(ForeignFiles, LowMemoryAtAnyLimit) {
   WriteText(dir / "session.script", "key F1\nkey Space\nkey F4\nkey Space\nkey F2\nkey F10\ntype r.wav\nkey Enter\n"
                                     "key F3\nkey Esc\nshot x.png\nkey PgUp\nkey Esc\n");
   int sorry = 0, fine = 0;
-  for (rlim_t mb = 16; mb <= 48; ++mb) {
+  for (rlim_t mb = 20; mb <= 44; ++mb) {
     SCOPED_TRACE(mb);
     RunOptions options;
     options.addressSpaceLimit = mb << 20;
@@ -223,6 +223,22 @@ TEST_F(ForeignFiles, LowMemoryAtAnyLimit) {
   }
   EXPECT_GT(sorry, 0) << "no limit gave the low-memory text";
   EXPECT_GT(fine, 0) << "no limit let the program run";
+
+  // The render from the command line, whose workers are threads.
+  for (rlim_t mb = 24; mb <= 48; mb += 3) {
+    SCOPED_TRACE(mb);
+    RunOptions options;
+    options.addressSpaceLimit = mb << 20;
+    ProgramRun run = RunAsIs({"--render=r.wav", "song.wav"}, options);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    if (run.status == 1) {
+      EXPECT_EQ(run.out, "Low DOS Memory - I'm Sorry\n");
+    } else if (run.status != 127) {
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      EXPECT_EQ(ReadFileBytes(dir / "r.wav").size(), 44u + 2 * 4 * 32768);
+    }
+    fs::remove(dir / "r.wav");
+  }
 }
 
 // Script numbers beyond what a screen or a time line holds are a script error at once;

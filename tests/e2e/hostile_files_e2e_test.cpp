@@ -515,3 +515,67 @@ TEST_F(HostileFiles, F10Outputs) {
     fs::remove(dir / "real.wav");
   }
 }
+
+// The command-line render (--render) meets the same files: hostile tracks, alone or in a
+// list, are named on stderr with their message and the rest is rendered; an output or a
+// settings file that is no regular file stays as it was; a full disk leaves no partial file.
+TEST_F(HostileFiles, CommandLineRender) {
+  const std::vector<HostileFile> files = WavFiles();
+  std::string list = "song.wav  First\r\n";
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string name = "t" + std::to_string(i) + ".wav";
+    files[i].make(dir / name);
+    list += name + "\r\n";
+  }
+  WriteText(dir / "all.lst", list);
+  mkfifo((dir / "pipe.wav").c_str(), 0666);
+  mkfifo((dir / "pipe.gf1").c_str(), 0666);
+  fs::create_symlink("/dev/zero", dir / "zero.wav");
+  fs::create_directory(dir / "out");
+  chmod((dir / "out").c_str(), 0777);
+  DirState before = Before();
+
+  auto render = [this](const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    RunOptions options;
+    options.asNobody = true;
+    options.fileSizeLimit = fileSizeLimit;
+    options.timeoutSeconds = 60;
+    ProgramRun run = RunAsIs(args, options);
+    EXPECT_FALSE(run.timedOut);
+    return run;
+  };
+  ProgramRun run = render({"--render=out", "@all.lst"});
+  EXPECT_EQ(run.status, 1);
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string name = "t" + std::to_string(i) + ".wav";
+    bool accepted = files[i].outcome == Outcome::Accepted;
+    EXPECT_EQ(fs::exists(dir / ("out/" + name)), accepted) << files[i].what;
+    if (!accepted) {
+      const char* message = files[i].outcome == Outcome::CannotOpen      ? "Can't open file !!!"
+                            : files[i].outcome == Outcome::NotRecognized ? "File not recognized !!!"
+                                                                          : "File read error !!!";
+      EXPECT_NE(run.err.find(name + ": " + message), std::string::npos) << files[i].what << "\n" << run.err;
+    }
+  }
+  EXPECT_TRUE(fs::exists(dir / "out/song.wav"));
+  fs::remove_all(dir / "out");
+  fs::create_directory(dir / "out");
+  chmod((dir / "out").c_str(), 0777);
+
+  run = render({"--render=out.wav", "pipe.wav"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("pipe.wav: Can't open file !!!"), std::string::npos) << run.err;
+  for (const char* output : {"pipe.wav", "zero.wav"}) {
+    run = render({std::string("--render=") + output, "song.wav"});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_NE(run.err.find("File write error !!!"), std::string::npos) << output << run.err;
+  }
+  run = render({"--config=pipe.gf1", "--render=out/song.wav", "song.wav"});
+  EXPECT_EQ(run.status, 0) << "the defaults, as for a settings file that cannot be read\n" << run.err;
+  fs::remove(dir / "out/song.wav");
+  // A full disk: the write error, and no partial file.
+  run = render({"--render=out/song.wav", "song.wav"}, 4096);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("File write error !!!"), std::string::npos) << run.err;
+  ExpectUnchanged(before);
+}
