@@ -143,6 +143,8 @@ void RunChainPair(const ChainRun& left, const ChainRun& right, int count, bool b
     }
     return;
   }
+#else
+  (void)baselineVectors;
 #endif
   RunChain(left.samples, count, left.stages, left.stageCount);
   RunChain(right.samples, count, right.stages, right.stageCount);

@@ -61,7 +61,7 @@ bool OnPlot(int y) { return y >= TopY && y <= BottomY; }
 
 }  // namespace
 
-uint8_t ShowFilter(EffectsEngine& engine) {
+void ShowFilter(EffectsEngine& engine) {
   // The probe runs at 44100 Hz whatever the track's rate; the track's design comes back
   // when the display ends, so that playback goes on with the bands for its own rate.
   const uint32_t trackRate = engine.DesignRate();
@@ -77,7 +77,6 @@ uint8_t ShowFilter(EffectsEngine& engine) {
   DrawGrid();
   SetLineStyle(LineStyle::Solid);
   SetColor(Colour::Red);
-  uint8_t key = 0;
   double decade = FirstDecade;
   int previousY = 0;
   for (int column = FirstColumn; column <= LastColumn; ++column) {
@@ -87,15 +86,11 @@ uint8_t ShowFilter(EffectsEngine& engine) {
     const int y = GainY(GainDb(engine.ProbeResponse(frequency)));
     if (column > FirstColumn && OnPlot(y) && OnPlot(previousY)) Line(column, y, column - 1, previousY);
     previousY = y;
-    if (KeyPressed()) {
-      key = ReadKey();
-      if (key == Key::Esc) {
-        restore();
-        return key;
-      }
+    if (KeyPressed() && ReadKey() == Key::Esc) {
+      restore();
+      return;
     }
   }
   WaitForKey();
   restore();
-  return key;
 }

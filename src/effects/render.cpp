@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "effects/block_pipeline.h"
 #include "host/files.h"
@@ -36,9 +37,9 @@ VECTOR_CLONES void Interleave(int16_t* __restrict frames, const int16_t* __restr
   }
 }
 
-// One render's groups: each block loaded and equalised (a block ahead, on the other core),
-// then both channels' output stage into the render buffer, interleaved, appended to the
-// file.
+// One render's groups: each block through the block stage (its sample work on the other
+// core, blocks ahead), then both channels' output stage into the render buffer,
+// interleaved, appended to the file.
 class GroupRenderer {
  public:
   GroupRenderer(EffectsEngine& engine, ReplacingFile& out, int16_t* renderBuffer, bool parallel)
@@ -83,7 +84,7 @@ WavHeader OutputHeader(WavHeader header) {
 }  // namespace
 
 RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, std::string_view outName,
-                         const RenderProgress& progress, int16_t* renderBuffer, bool parallelChannels) {
+                         const RenderProgress& progress, int16_t* renderBuffer, bool parallel) {
   DosFile* track = engine.Source().file;
   if (!track || !track->IsOpen()) return RenderStatus::CreateFailed;
   track->Seek(WavHeaderBytes);
@@ -93,7 +94,7 @@ RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, st
   // Abandoning `out` removes the temporary: an older file of the name stays as it was.
   if (!out.Write(trackHeader.bytes.data(), WavHeaderBytes)) return RenderStatus::WriteFailed;
   {
-    GroupRenderer renderer(engine, out, renderBuffer, parallelChannels);
+    GroupRenderer renderer(engine, out, renderBuffer, parallel);
     bool ended = false;
     do {
       uint32_t total = 0;
@@ -155,7 +156,9 @@ RenderStatus SaveWavWithEffects(EffectsEngine& engine, const WavHeader& trackHea
   }
   DrawProgressBox();
   MouseShow();
-  const RenderStatus status = RenderToWav(engine, trackHeader, name, ShowProgress, renderBuffer);
+  // A second thread pays only where there is a second core to run it.
+  const bool parallel = std::thread::hardware_concurrency() > 1;
+  const RenderStatus status = RenderToWav(engine, trackHeader, name, ShowProgress, renderBuffer, parallel);
   if (status == RenderStatus::CreateFailed || status == RenderStatus::WriteFailed) MessageBox("File write error !!!");
   return status;
 }

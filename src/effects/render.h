@@ -13,7 +13,7 @@ enum class RenderStatus : uint8_t {
   Done,           // the file is complete under its name
   NoName,         // F10 only: the name input ended with Esc or was empty; nothing happened
   Aborted,        // stopped on request; no file was left, an older one stays as it was
-  CreateFailed,   // the output file could not be created
+  CreateFailed,   // the output file could not be created (or the engine has no open track)
   WriteFailed,    // a write failed (a full disk); no file was left, an older one stays
 };
 
@@ -24,10 +24,11 @@ using RenderProgress = std::function<bool(int percent)>;
 // end, plus the silent group that carries the echo and flanger tails, into outName
 // through a temporary that replaces outName only when complete. trackHeader is the track's
 // header as read; the output's is a copy made 16-bit stereo with the sizes filled in.
-// renderBuffer holds RenderBufferSamples. With parallelChannels the two channels run on
-// two threads (the results are the same).
+// renderBuffer holds RenderBufferSamples. With parallel the engine's work is shared with a
+// second thread, which the render starts and ends (the result is the same); the caller's
+// thread calls progress.
 RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, std::string_view outName,
-                         const RenderProgress& progress, int16_t* renderBuffer, bool parallelChannels = true);
+                         const RenderProgress& progress, int16_t* renderBuffer, bool parallel = true);
 
 // F10: asks for the file name, renders with the progress box (Esc aborts) and reports
 // CreateFailed and WriteFailed in a message box ("File write error !!!"). The caller

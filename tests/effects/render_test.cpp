@@ -35,8 +35,8 @@ class Render : public ::testing::Test {
  protected:
   // A 16-bit stereo track of the given frames, as a WAV file, open as the engine's source.
   void UseWav(EngineFixture& f, int frames) {
-    std::vector<Frame> samples = MakeFrames(frames, [](int t) { return (t * 7919) % 50000 - 25000; },
-                                            [](int t) { return (t * 104729) % 40000 - 20000; });
+    std::vector<Frame> samples = MakeFrames(frames, [](int t) { return (int64_t {t} * 7919) % 50000 - 25000; },
+                                            [](int t) { return (int64_t {t} * 104729) % 40000 - 20000; });
     std::vector<uint8_t> wav = WavBytes(44100, 2, 16, StereoBytes(samples));
     WriteFileBytes(f.dir / "track.wav", wav);
     f.file.Open(f.dir / "track.wav");
