@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, checks that includes run down the layers, then
 # builds and runs every test twice: a normal build, and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then runs each fuzz target for a few seconds (scripts/fuzz.sh
+# runs them for as long as asked).
 set -euo pipefail
 top="$(cd "$(dirname "$0")" && pwd)"
 source "$top/scripts/packages.sh"
@@ -22,3 +23,6 @@ cmake --build "$top/build-asan" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 (cd "$top/build-asan" && ctest --no-tests=error --output-on-failure -j"$jobs" --timeout 600)
+
+echo "== fuzz targets, a few seconds each"
+"$top/scripts/fuzz.sh" 5

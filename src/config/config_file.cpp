@@ -244,12 +244,7 @@ std::string ConfigFilePath() {
 
 void LoadConfigFile(std::string_view path) {
   SetDefaultSettings();
-  std::vector<std::string> lines;
-  if (ReadTextLines(path, lines)) {
-    for (const std::string& line : lines) ReadConfigLine(line);
-  } else {
-    SaveConfigFile(path);
-  }
+  if (!ReadTextLines(path, [](const std::string& line) { ReadConfigLine(line); })) SaveConfigFile(path);
   ApplyBandRule();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "config/config_file.h"
@@ -79,11 +80,9 @@ void OpenJob(RenderJob& job) {
 // different one is refused, so that no result silently replaces another.
 bool JobsFromList(const std::string& listName, const std::string& directory,
                   std::vector<std::unique_ptr<RenderJob>>& jobs) {
-  std::vector<std::string> lines;
-  if (!ReadTextLines(listName, lines)) return false;
-  for (std::string& line : lines) {
+  return ReadTextLines(listName, [&](const std::string& line) {
     std::string name, title;
-    if (!SplitListLine(std::move(line), name, title)) continue;
+    if (!SplitListLine(line, name, title)) return;
     auto job = std::make_unique<RenderJob>();
     job->source = name;
     job->output = directory + "/" + BaseName(name);
@@ -99,8 +98,7 @@ bool JobsFromList(const std::string& listName, const std::string& directory,
       break;
     }
     jobs.push_back(std::move(job));
-  }
-  return true;
+  });
 }
 
 // The workers: each takes the next waiting job and renders it with an engine of its own.
@@ -109,9 +107,17 @@ class RenderWorkers {
   explicit RenderWorkers(std::vector<std::unique_ptr<RenderJob>>& jobs) : jobs(jobs) {}
   ~RenderWorkers() { Join(); }
 
-  void Start(unsigned count) {
-    for (unsigned i = 0; i < count; ++i) threads.emplace_back([this] { Work(); });
+  // Starts up to count workers; fewer when no more threads can be had (a memory or process
+  // limit). Returns how many run.
+  unsigned Start(unsigned count) {
+    try {
+      for (unsigned i = 0; i < count; ++i) threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
+    return static_cast<unsigned>(threads.size());
   }
+  // Without any worker thread this one renders every track, one after the other.
+  void WorkHere() { Work(); }
   void Cancel() { cancel = true; }
   void Join() {
     for (std::thread& t : threads) t.join();
@@ -243,7 +249,9 @@ int RenderJobs(std::vector<std::unique_ptr<RenderJob>>& jobs) {
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   RenderDisplay display(jobs);
   RenderWorkers workers(jobs);
-  workers.Start(static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(toRender, 1))));
+  if (workers.Start(static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(toRender, 1)))) == 0) {
+    workers.WorkHere();
+  }
   while (!AllFinished(jobs)) {
     if (StopSignalPending()) {
       workers.Cancel();

@@ -98,10 +98,11 @@ void GoTo(int32_t position) {
   Draw();
 }
 
-void ReloadAt(int index) {
+// direction: where to look on when the entry's file has gone.
+void ReloadAt(int index, int8_t direction) {
   CurrentTrack.file.Close();
   CurrentTrack.index = static_cast<uint8_t>(index);
-  LoadTrack(true);
+  LoadTrack(true, direction);
 }
 
 void ExchangeLists() {
@@ -175,8 +176,8 @@ void ExtendedAction(uint8_t code) {
       DrawTitleBar();
       break;
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
-    case Scan::PgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index); break;
-    case Scan::PgDn: ReloadAt(index >= 2 ? index - 1 : index); break;
+    case Scan::PgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index, +1); break;
+    case Scan::PgDn: ReloadAt(index >= 2 ? index - 1 : index, -1); break;
     case Scan::AltP: EditLists(); break;
     case Scan::F3: ShowFilterScreen(); break;
     case Scan::F10: SaveWithEffects(); break;

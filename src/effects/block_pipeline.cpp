@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 #include "host/files.h"
 
@@ -43,7 +44,13 @@ void Publish(std::atomic<uint32_t>& value, uint32_t v) {
 
 BlockPipeline::BlockPipeline(EffectsEngine& engine, bool parallel)
     : engine(engine), ahead(std::min<uint32_t>(engine.LoadAheadLimit(), Slots - 2)) {
-  if (parallel) equaliser = std::thread([this] { EqualiserLoop(); });
+  if (!parallel) return;
+  try {
+    equaliser = std::thread([this] { EqualiserLoop(); });
+  } catch (const std::system_error&) {
+    // No second thread to be had (a memory or process limit): the blocks take turns on this
+    // one, as without parallel, and the result is the same.
+  }
 }
 
 BlockPipeline::~BlockPipeline() {

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "host/files.h"
@@ -14,6 +15,23 @@ void (*graphicsCloser)() = nullptr;
 volatile std::sig_atomic_t stopSignal = 0;
 
 void NoteStopSignal(int signal) { stopSignal = signal; }
+
+// Memory kept back from the start and given up when memory runs out, so that the way out
+// (leaving graphics mode, the last message, the exit hooks) has room to run. Large enough
+// to be mapped on its own, so that freeing it really returns the space.
+constexpr size_t MemoryReserveBytes = 1 << 20;
+void* memoryReserve = nullptr;
+void (*memoryStop)() = nullptr;
+
+void OutOfMemory() {
+  static bool stopping = false;
+  std::free(memoryReserve);
+  memoryReserve = nullptr;
+  if (stopping) std::_Exit(1);  // the way out itself found no memory
+  stopping = true;
+  memoryStop();
+  std::_Exit(1);
+}
 
 // Everything the program must do on its way out, once, however it ends.
 void RunExitHooks() {
@@ -45,8 +63,14 @@ void LeaveGraphics() {
   std::exit(status);
 }
 
+void StopWhenMemoryRunsOut(void (*stop)()) {
+  memoryStop = stop;
+  if (!memoryReserve) memoryReserve = std::malloc(MemoryReserveBytes);
+  std::set_new_handler(OutOfMemory);
+}
+
 void CatchStopSignals() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, NoteStopSignal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, NoteStopSignal);
 }
 
 bool StopSignalPending() { return stopSignal != 0; }

@@ -15,7 +15,11 @@ using ExitHook = void (*)();
 void AddExitHook(ExitHook hook);
 [[noreturn]] void ExitProgram(int status);
 
-// Ctrl-C, SIGTERM and SIGHUP are noted, and CheckStopSignal (called from the program's
+// Memory running out anywhere (a failed allocation) calls stop, which ends the program
+// with its own message instead of the C++ run time's abort.
+void StopWhenMemoryRunsOut(void (*stop)());
+
+// Ctrl-C, Ctrl-\, SIGTERM and SIGHUP are noted, and CheckStopSignal (called from the program's
 // loops) then ends the program through the exit hooks, so no temporary file or unfinished
 // capture is left, and finally by the signal itself.
 void CatchStopSignals();

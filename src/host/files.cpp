@@ -17,6 +17,65 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of dir whose name equals name ignoring case; of several, the first in byte
+// order, so the choice does not depend on the directory's order.
+std::string CaseMatchIn(const std::string& dir, const std::string& name) {
+  std::string found;
+  DIR* handle = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!handle) return found;
+  while (dirent* item = ::readdir(handle)) {
+    std::string_view entry = item->d_name;
+    if (SameIgnoringCase(entry, name) && (found.empty() || entry < found)) found = entry;
+  }
+  ::closedir(handle);
+  return found;
+}
+
+// Lists and names made on DOS are upper case, the files on this host often are not: a name
+// that does not exist as written is looked for once more ignoring case, component by
+// component. A component that matches nothing is kept as written (a file to be created).
+std::string MatchCase(const std::string& path) {
+  if (path.empty() || Exists(path)) return path;
+  std::string result;
+  size_t at = 0;
+  if (path[0] == '/') {
+    result = "/";
+    at = 1;
+  }
+  while (at <= path.size()) {
+    size_t slash = path.find('/', at);
+    size_t end = slash == std::string::npos ? path.size() : slash;
+    std::string component = path.substr(at, end - at);
+    std::string dir = result.empty() ? std::string() : result;
+    if (!component.empty() && component != "." && component != ".." && !Exists(dir + component)) {
+      std::string match = CaseMatchIn(dir.empty() ? "." : dir, component);
+      if (!match.empty()) component = match;
+    }
+    result += component;
+    if (slash == std::string::npos) break;
+    result += '/';
+    at = slash + 1;
+  }
+  return result;
+}
+
+}  // namespace
+
 std::string HostPath(std::string_view dosName) {
   std::string path(dosName);
   if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
@@ -27,7 +86,7 @@ std::string HostPath(std::string_view dosName) {
     if (path.empty() || (path[0] != '\\' && path[0] != '/')) path.insert(0, "/");
   }
   std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
+  return MatchCase(path);
 }
 
 std::string ExecutableDirectory() {
@@ -40,21 +99,55 @@ std::string ExecutableDirectory() {
 
 // --- DosFile ---------------------------------------------------------------------------
 
+namespace {
+
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+// The files open for reading, so that a file rewritten in place is never one still being read.
+// Never destroyed: a DosFile held by a global closes after static destruction has begun.
+std::multiset<FileIdentity>& OpenForReading() {
+  static auto& open = *new std::multiset<FileIdentity>;
+  return open;
+}
+
+bool IsBeingRead(const struct stat& info) { return OpenForReading().count({info.st_dev, info.st_ino}) > 0; }
+
+}  // namespace
+
 DosFile::~DosFile() { Close(); }
 
+// Only regular files are opened: a FIFO would block the open (or the first read) for ever,
+// a device has no end, a directory no bytes. The type is looked at before the open, and
+// again on what was opened, which never waits for a writer.
 bool DosFile::Open(std::string_view dosName) {
   Close();
   std::string path = HostPath(dosName);
   if (path.empty()) return false;
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  file = std::fopen(path.c_str(), "rb");
-  return file != nullptr;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0 ||
+      !(file = ::fdopen(fd, "rb"))) {
+    ::close(fd);
+    return false;
+  }
+  device = info.st_dev;
+  inode = info.st_ino;
+  OpenForReading().insert({device, inode});
+  return true;
 }
 
 void DosFile::Close() {
-  if (file) std::fclose(file);
+  if (!file) return;
+  std::fclose(file);
   file = nullptr;
+  auto entry = OpenForReading().find({device, inode});
+  if (entry != OpenForReading().end()) OpenForReading().erase(entry);
 }
 
 size_t DosFile::Read(void* buffer, size_t count) {
@@ -128,6 +221,24 @@ void RemovePendingTemporaries() {
 
 ReplacingFile::~ReplacingFile() { Abort(); }
 
+namespace {
+
+// What a symbolic link finally points at, so the link itself stays a link.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    char link[4096];
+    ssize_t length = ::readlink(path.c_str(), link, sizeof link);
+    if (length < 0 || static_cast<size_t>(length) == sizeof link) return path;
+    std::string next(link, static_cast<size_t>(length));
+    size_t slash = path.rfind('/');
+    if (next.empty() || next[0] != '/') next = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + next;
+    path = next;
+  }
+  return path;
+}
+
+}  // namespace
+
 bool ReplacingFile::Create(std::string_view dosName) {
   Abort();
   target = HostPath(dosName);
@@ -135,12 +246,17 @@ bool ReplacingFile::Create(std::string_view dosName) {
     errno = ENOENT;
     return false;
   }
-  // A directory of that name is never replaced by a file: the name cannot be created.
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-    errno = EISDIR;
+  target = FollowLinks(target);
+  struct stat old {};
+  bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return false;  // a loop of links, a path through a file
+  // A directory, a device or a FIFO is never renamed over, nor written: only files are.
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
     return false;
   }
+  // A file the user may not write stays as it is, although its directory would allow a rename.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return false;
   fs::path targetPath(target);
   std::string dir = targetPath.parent_path().string();
   if (dir.empty()) dir = ".";
@@ -148,20 +264,46 @@ bool ReplacingFile::Create(std::string_view dosName) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // A directory closed to new files may still hold a file open to writing.
+    if (exists && (errno == EACCES || errno == EPERM)) return CreateInPlace(old);
+    return false;
+  }
   temporary = name.data();
   PendingTemporaries().insert(temporary);
-  // The new file gets the old target's permissions, or the usual ones for a new file.
-  struct stat info {};
-  mode_t mode;
-  if (::stat(target.c_str(), &info) == 0) {
-    mode = info.st_mode & 07777;
+  // The new file gets the old target's permissions and owner, or the usual ones for a new file.
+  if (exists) {
+    ::fchmod(fd, old.st_mode & 07777);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // only root may give a file away; the file is then the writer's own
+    }
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    mode = 0666 & ~mask;
+    ::fchmod(fd, 0666 & ~mask);
   }
-  ::fchmod(fd, mode);
+  written = 0;
+  pending.clear();
+  pending.reserve(WriteChunkBytes);
+  return true;
+}
+
+// Writes over the old file itself: its contents change only from the first flush on,
+// so a file shorter than one chunk is untouched until Commit writes it whole.
+bool ReplacingFile::CreateInPlace(const struct stat& old) {
+  if (IsBeingRead(old)) {  // writing it would destroy what is still to be read
+    errno = EBUSY;
+    return false;
+  }
+  fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0) return false;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_ino != old.st_ino) {
+    Abort();
+    errno = EINVAL;
+    return false;
+  }
+  inPlace = true;
   written = 0;
   pending.clear();
   pending.reserve(WriteChunkBytes);
@@ -213,11 +355,17 @@ bool ReplacingFile::WriteAt(uint64_t position, const void* data, size_t count) {
 bool ReplacingFile::Commit() {
   if (fd < 0) return false;
   bool ok = Flush();
+  // An old file rewritten in place loses what lies beyond the new end.
+  if (ok && inPlace) ok = ::ftruncate(fd, static_cast<off_t>(written)) == 0;
   // Space may only be refused when the data reaches the disk, so sync before the rename.
   ok = ok && ::fsync(fd) == 0;
   int saved = errno;
   ok = (::close(fd) == 0) && ok;
   fd = -1;
+  if (ok && inPlace) {
+    inPlace = false;
+    return true;
+  }
   if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) {
     PendingTemporaries().erase(temporary);
     temporary.clear();
@@ -232,6 +380,7 @@ bool ReplacingFile::Commit() {
 void ReplacingFile::Abort() {
   if (fd >= 0) ::close(fd);
   fd = -1;
+  inPlace = false;
   if (!temporary.empty()) {
     ::unlink(temporary.c_str());
     PendingTemporaries().erase(temporary);

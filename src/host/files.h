@@ -1,5 +1,8 @@
 // DOS file and directory services on the host's file system.
 #pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -7,7 +10,9 @@
 #include <vector>
 
 // A name as the user typed it or a list holds it: "\" and "/" both separate, a leading
-// "C:" is the root. Other drive letters do not exist: the result names nothing.
+// "C:" is the root. Other drive letters do not exist: the result names nothing. A name
+// that does not exist as written is looked for once more ignoring case, in each directory
+// of its path, so lists made on DOS find their files.
 std::string HostPath(std::string_view dosName);
 
 // The directory of the running executable, ending in "/".
@@ -15,6 +20,8 @@ std::string ExecutableDirectory();
 
 // A file opened for reading, with a record size of one byte. A read failure inside the
 // open file is the run time's input/output error stop, as the program was built to expect.
+// Only regular files open: a FIFO, a device or a directory counts as a file that cannot be
+// opened, and opening never waits.
 class DosFile {
  public:
   DosFile() = default;
@@ -36,11 +43,18 @@ class DosFile {
 
  private:
   std::FILE* file = nullptr;
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 
 // Writes a whole file: everything goes to a temporary file in the target's directory,
 // which replaces the target only on Commit. Until then the old target (or an input of
 // the same name) is untouched; Abort, destruction or a program end remove the temporary.
+// A symbolic link keeps being a link: the file it points at is replaced. An existing
+// target that is not a regular file, or that the user may not write, is refused. A
+// writable file in a directory where no temporary can be made is rewritten in place
+// (unless it is open for reading); a file of less than 64 KiB is then written whole at
+// Commit.
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -48,7 +62,7 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // False when the temporary cannot be created (errno tells why).
+  // False when the file cannot be created (errno tells why).
   bool Create(std::string_view dosName);
   // False when the data cannot be written (a full disk).
   bool Write(const void* data, size_t count);
@@ -62,7 +76,9 @@ class ReplacingFile {
 
  private:
   bool Flush();
+  bool CreateInPlace(const struct stat& old);
   int fd = -1;
+  bool inPlace = false;
   std::string target;
   std::string temporary;
   std::vector<uint8_t> pending;

@@ -121,7 +121,11 @@ std::vector<std::string> HostStartup(int argc, char** argv, const char* programN
   CatchStopSignals();  // checked at every look at the input
   if (!hostOptions.script.empty()) {
     std::string error;
-    if (!LoadScript(hostOptions.script, error)) OptionError(programName, error);
+    if (!LoadScript(hostOptions.script, error)) {
+      // The status of a script that cannot drive the program, as for one that runs dry.
+      std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
+      std::exit(3);
+    }
   }
   return arguments;
 }

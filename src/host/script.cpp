@@ -3,12 +3,14 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "host/charset.h"
 #include "host/input.h"
 #include "host/input_state.h"
 #include "host/keys.h"
 #include "host/png.h"
+#include "host/screen.h"
 
 namespace {
 
@@ -23,6 +25,40 @@ bool SameName(const std::string& a, const char* b) {
   for (char c : a) lowerA += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (char& c : lowerB) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return lowerA == lowerB;
+}
+
+// A script spans at most a day of program time: the virtual clock jumps there at once, but
+// the card still plays every frame of it.
+constexpr uint64_t MaxScriptSpanUs = 24ull * 60 * 60 * 1000 * 1000;
+
+// A whole decimal number within min..max, and nothing after it but blanks.
+bool ReadNumber(std::istringstream& words, long long min, long long max, long long& value) {
+  std::string word;
+  if (!(words >> word)) return false;
+  size_t used = 0;
+  try {
+    value = std::stoll(word, &used, 10);
+  } catch (const std::exception&) {
+    return false;  // not a number, or beyond 64 bits
+  }
+  return used == word.size() && value >= min && value <= max;
+}
+
+// A point of the 640x480 screen.
+bool ReadPoint(std::istringstream& words, ScriptAction& action) {
+  long long x = 0, y = 0;
+  if (!ReadNumber(words, 0, ScreenWidth - 1, x) || !ReadNumber(words, 0, ScreenHeight - 1, y)) return false;
+  action.x = static_cast<int>(x);
+  action.y = static_cast<int>(y);
+  return true;
+}
+
+// The rest of the line after the verb, without the blanks around it.
+std::string RestOfLine(const std::string& line, size_t verbEnd) {
+  size_t first = line.find_first_not_of(" \t", verbEnd);
+  if (first == std::string::npos) return std::string();
+  size_t last = line.find_last_not_of(" \t");
+  return line.substr(first, last - first + 1);
 }
 
 bool ParseButton(std::istringstream& words, int& mask) {
@@ -70,8 +106,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, st
     ScriptAction action;
     bool ok = true;
     if (verb == "wait") {
-      long long ms = -1;
-      ok = static_cast<bool>(words >> ms) && ms >= 0;
+      long long ms = 0;
+      ok = ReadNumber(words, 0, MaxScriptSpanUs / 1000, ms) &&
+           stamp + waited + static_cast<uint64_t>(ms) * 1000 <= MaxScriptSpanUs;
       if (ok) {
         waited += static_cast<uint64_t>(ms) * 1000;
         afterWait = true;
@@ -92,13 +129,14 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, st
       action.kind = verb == "click" ? ScriptAction::Kind::Click
                     : verb == "press" ? ScriptAction::Kind::Press
                                       : ScriptAction::Kind::Move;
-      ok = static_cast<bool>(words >> action.x >> action.y);
+      ok = ReadPoint(words, action);
       if (ok && verb != "move") ok = ParseButton(words, action.buttons);
     } else if (verb == "release") {
       action.kind = ScriptAction::Kind::Release;
     } else if (verb == "shot") {
       action.kind = ScriptAction::Kind::Shot;
-      ok = static_cast<bool>(words >> action.file);
+      action.file = RestOfLine(line, start + verb.size());  // a name may hold blanks
+      ok = !action.file.empty();
     } else {
       ok = false;
     }
@@ -107,6 +145,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, st
       return false;
     }
     stamp += afterWait ? waited : 10 * 1000;
+    if (stamp > MaxScriptSpanUs) {
+      error = "script line " + std::to_string(number) + ": the script runs past a day of program time";
+      return false;
+    }
     waited = 0;
     afterWait = false;
     action.stampUs = stamp;

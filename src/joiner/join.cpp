@@ -3,7 +3,6 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 
 #include "host/console.h"
 #include "host/files.h"
@@ -85,10 +84,7 @@ void JoinWavFiles(const std::string& firstName, const std::string& secondName,
   // The output goes to a temporary beside it, so an output named like an input does not
   // destroy that input before it is read, and a failed run leaves the old file as it was.
   ReplacingFile output;
-  std::error_code error;
-  if (std::filesystem::is_directory(HostPath(outputName), error) || !output.Create(outputName)) {
-    StopWithError(CreateDestinationError);
-  }
+  if (!output.Create(outputName)) StopWithError(CreateDestinationError);
   uint64_t secondData = secondSize > WavHeaderBytes ? secondSize - WavHeaderBytes : 0;
   if (firstSize + secondData > MaxWavFileBytes ||
       !output.Write(header.bytes.data(), WavHeaderBytes)) {

@@ -1,9 +1,11 @@
 // Twine: joins two WAV files of the same type into a third one.
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "host/console.h"
 #include "host/exit.h"
+#include "host/files.h"
 #include "joiner/join.h"
 
 namespace {
@@ -14,9 +16,13 @@ void ShowUsage() {
   ConsoleWriteLine("       in_wav_files *MUST* be the same type !");
 }
 
+// The run time's stop for a heap that ran out.
+[[noreturn]] void OutOfMemoryStop() { RuntimeIoError(ENOMEM); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  StopWhenMemoryRunsOut(OutOfMemoryStop);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   // "--" lets names that begin with "--" through, as with kora's host options.
   if (!arguments.empty() && arguments.front() == "--") arguments.erase(arguments.begin());

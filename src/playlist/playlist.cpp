@@ -71,10 +71,7 @@ bool SplitListLine(std::string line, std::string& name, std::string& title) {
 
 bool LoadPlaylist(std::string_view fileName, Playlist& playlist) {
   playlist.count = 0;
-  std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, lines)) return false;
-  for (std::string& line : lines) ReadListLine(std::move(line), playlist);
-  return true;
+  return ReadTextLines(fileName, [&playlist](const std::string& line) { ReadListLine(line, playlist); });
 }
 
 bool SavePlaylist(std::string_view fileName, const Playlist& playlist) {

@@ -22,9 +22,9 @@ const char* TryEntry(int index) {
 }
 
 // The entry was accepted when it entered the list, but its file may have gone or changed
-// since. Then the next entry that still opens becomes current, so that nothing is ever
-// read from a closed file.
-void OpenCurrentEntry() {
+// since. Then the nearest entry in the direction of the move that still opens becomes
+// current, so that nothing is ever read from a closed file and a step back stays a step back.
+void OpenCurrentEntry(int direction) {
   int count = firstPlaylist.count;
   if (count == 0) FailureExit(NoPlayableTrackText);
   int index = std::clamp<int>(CurrentTrack.index, 1, count);
@@ -35,7 +35,7 @@ void OpenCurrentEntry() {
   }
   MessageBox(problem);
   for (int step = 1; step < count; ++step) {
-    int candidate = (index - 1 + step) % count + 1;
+    int candidate = ((index - 1 + direction * step) % count + count) % count + 1;
     if (!TryEntry(candidate)) {
       CurrentTrack.index = static_cast<uint8_t>(candidate);
       return;
@@ -67,8 +67,8 @@ void SetWaveViewRedraw(void (*redraw)()) { waveViewRedraw = redraw; }
 
 void SetTrackOpened(void (*opened)()) { trackOpened = opened; }
 
-void LoadTrack(bool redraw) {
-  OpenCurrentEntry();
+void LoadTrack(bool redraw, int8_t direction) {
+  OpenCurrentEntry(direction < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
   if (trackOpened) trackOpened();
   StartAtFirstBlock();
@@ -79,7 +79,7 @@ void LoadTrack(bool redraw) {
 void SwitchTrack(int8_t step) {
   int index = CurrentTrack.index + step;
   CurrentTrack.index = static_cast<uint8_t>(std::clamp<int>(index, 1, std::max<int>(firstPlaylist.count, 1)));
-  OpenCurrentEntry();
+  OpenCurrentEntry(step < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
   if (trackOpened) trackOpened();
   ShowTrackInfo();

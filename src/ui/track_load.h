@@ -8,9 +8,12 @@
 // Opens the first playlist's entry CurrentTrack.index and shows it from its start: FR
 // follows its rate, the title bar and info box show it, and with redraw the main view's
 // waveform too. An entry whose file is gone or no longer accepted is reported in a message
-// box and the next entry that opens takes its place; with none left the program ends.
-void LoadTrack(bool redraw);
-// The track change while playing: index + step, kept within 1..count.
+// box and the nearest entry that opens, looking on in the direction of the move (+1
+// onwards, -1 back, around the list's ends), takes its place; with none left the program
+// ends.
+void LoadTrack(bool redraw, int8_t direction = 1);
+// The track change while playing: index + step, kept within 1..count; the panel does the
+// rest of the switch.
 void SwitchTrack(int8_t step);
 
 // The main view, which lies above this layer, hands in how its waveform is drawn; until it

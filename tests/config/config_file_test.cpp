@@ -236,3 +236,35 @@ TEST_F(Config, TheFileLivesBesideTheProgram) {
   std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   EXPECT_EQ(path, exe + "/kora.gf1");
 }
+
+// DOS text as the configuration and the lists are read: CR LF or LF, the rest of a line after
+// a CR dropped, 255 characters a line, a Ctrl-Z ends the text; the same whole or streamed
+// from a file a block at a time.
+TEST(TextLines, CutAsDosTextFiles) {
+  const std::string longLine(100000, 'x');
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r junk\nb", {"a", "b"}},
+      {"\n\n", {"", ""}},
+      {"a\n\r", {"a", ""}},
+      {"a\x1A" "b\nc\n", {"a"}},
+      {"\x1A", {}},
+      {"a\n\x1A", {"a"}},
+      {longLine + "\r\nLV=5\r\n", {std::string(TextLineMax, 'x'), "LV=5"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    EXPECT_EQ(SplitTextLines(c.text), c.lines);
+    WriteText(dir / "text", c.text);
+    std::vector<std::string> streamed;
+    EXPECT_TRUE(ReadTextLines(dir / "text", [&](const std::string& line) { streamed.push_back(line); }));
+    EXPECT_EQ(streamed, c.lines);
+  }
+  EXPECT_FALSE(ReadTextLines(dir / "none", [](const std::string&) {}));
+}

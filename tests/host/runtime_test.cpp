@@ -44,6 +44,27 @@ TEST(HostPath, TranslatesDosNames) {
   for (const Case& c : cases) EXPECT_EQ(HostPath(c.dos), c.host) << c.dos;
 }
 
+// A name missing as written is looked for ignoring case, component by component; the
+// exact name wins, and of several matches the first in byte order.
+TEST(HostPath, FindsNamesThatDifferOnlyInCase) {
+  TempDir dir;
+  fs::create_directories(dir / "Music/Old");
+  WriteText(dir / "Music/Old/song.wav", "a");
+  WriteText(dir / "Music/Old/Song.wav", "b");
+  WriteText(dir / "Music/Old/SONG.WAV", "c");
+  WriteText(dir / "Music/Old/tune.wav", "d");
+  struct Case {
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"\\MUSIC\\OLD\\TUNE.WAV", "/Music/Old/tune.wav"},
+      {"\\music\\old\\Song.wav", "/Music/Old/Song.wav"},  // exact
+      {"\\MUSIC\\OLD\\sOnG.wAv", "/Music/Old/SONG.WAV"},  // "SONG.WAV" < "Song.wav" < "song.wav"
+      {"\\MUSIC\\NEW\\TUNE.WAV", "/Music/NEW/TUNE.WAV"},  // a missing part stays as written
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostPath("C:" + dir.Path() + c.dos), dir.Path() + c.host) << c.dos;
+}
+
 TEST(WildcardMatch, FollowsDosRules) {
   struct Case {
     const char* pattern;
@@ -176,9 +197,16 @@ TEST(Script, ParsesActionsOnTheTimeLine) {
   ASSERT_TRUE(ParseScript("wait 5\nwait 7\nkey a\n", actions, error));
   EXPECT_EQ(actions[0].stampUs, 12000u);
 
-  for (const char* bad : {"key NoSuchKey\n", "click 1\n", "wait -5\n", "jump\n", "press 1 2 sideways\n"}) {
+  ASSERT_TRUE(ParseScript("shot  my shots/a b.png \nclick 639 479\nwait 86399980\n", actions, error)) << error;
+  EXPECT_EQ(actions[0].file, "my shots/a b.png") << "the rest of the line is the name";
+
+  // Numbers that no screen or time line holds are errors too, never a wrapped value.
+  for (const char* bad : {"key NoSuchKey\n", "click 1\n", "wait -5\n", "jump\n", "press 1 2 sideways\n",
+                          "wait 9223372036854775807\n", "wait 99999999999999999999\n", "wait 86400001\n",
+                          "wait 1e3\n", "wait 5x\n", "click 640 0\n", "click 0 480\n", "move -1 0\n",
+                          "press 4294967297 1\n", "shot\n", "wait 50000000\nwait 50000000\n"}) {
     EXPECT_FALSE(ParseScript(bad, actions, error)) << bad;
-    EXPECT_NE(error.find("line 1"), std::string::npos);
+    EXPECT_NE(error.find("line "), std::string::npos) << bad;
   }
 }
 

@@ -2,10 +2,14 @@
 // stays on disk after every kind of failure.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -268,41 +272,236 @@ TEST_F(TwineTest, DosNamesWithDriveAndBackslashesWork) {
   EXPECT_EQ(ReadFileBytes(dir / "c.wav"), Joined(first, second));
 }
 
-// Ctrl-C part way through removes the partial output and ends as the signal would.
-TEST_F(TwineTest, InterruptRemovesThePartialOutput) {
+// Every stop signal part way through removes the partial output and ends as the signal
+// would: Ctrl-C, Ctrl-\, a kill, a closed terminal.
+TEST_F(TwineTest, StopSignalsRemoveThePartialOutput) {
   std::string a = dir / "a.wav", b = dir / "b.wav", c = dir / "c.wav";
   WriteFileBytes(a, MakeWav(0, 44100, 2, 16, 17));
   fs::resize_file(a, 1ull << 30);  // sparse, so reading it is fast and costs no disk space
   WriteFileBytes(b, MakeWav(100, 44100, 2, 16, 18));
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  // A one-page pipe that we stop reading holds twine in the copy until we drain it.
-  fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
   std::string exe = TwinePath();
-  pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeFds[1], 1);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    // A one-page pipe that we stop reading holds twine in the copy until we drain it.
+    fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
+    pid_t child = fork();
+    if (child == 0) {
+      rlimit noCore {0, 0};  // Ctrl-\ would leave a core file
+      setrlimit(RLIMIT_CORE, &noCore);
+      dup2(pipeFds[1], 1);
+      close(pipeFds[0]);
+      execl(exe.c_str(), exe.c_str(), a.c_str(), b.c_str(), c.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string seen;
+    char buffer[256];
+    while (seen.find(" ... ") == std::string::npos) {
+      ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      seen.append(buffer, static_cast<size_t>(got));
+    }
+    ASSERT_NE(seen.find(" ... "), std::string::npos) << seen;
+    kill(child, signal);
+    while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
+    }
     close(pipeFds[0]);
-    execl(exe.c_str(), exe.c_str(), a.c_str(), b.c_str(), c.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    int wstatus = 0;
+    waitpid(child, &wstatus, 0);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == signal) << wstatus;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav"}));
   }
-  close(pipeFds[1]);
-  std::string seen;
-  char buffer[256];
-  while (seen.find(" ... ") == std::string::npos) {
-    ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    seen.append(buffer, static_cast<size_t>(got));
+}
+
+// An output that exists but is no regular file is never renamed over nor written.
+TEST_F(TwineTest, OutputThatIsNoFileIsRefused) {
+  std::string a = dir / "a.wav", b = dir / "b.wav";
+  WriteFileBytes(a, MakeWav(1000, 44100, 2, 16, 19));
+  WriteFileBytes(b, MakeWav(1000, 44100, 2, 16, 20));
+  ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
+  std::vector<std::string> outputs = {dir / "fifo.wav"};
+  // A device node like /dev/null, made here so that no test can harm the real one.
+  if (mknod((dir / "null.wav").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) outputs.push_back(dir / "null.wav");
+  for (const std::string& out : outputs) {
+    SCOPED_TRACE(out);
+    TwineRun run = Run({a, b, out});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, ErrorText("Create destination file error !!!"));
   }
-  ASSERT_NE(seen.find(" ... "), std::string::npos) << seen;
-  kill(child, SIGINT);
-  while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
+  EXPECT_EQ(fs::status(dir / "fifo.wav").type(), fs::file_type::fifo);
+  if (outputs.size() > 1) {
+    EXPECT_EQ(fs::status(dir / "null.wav").type(), fs::file_type::character);
   }
-  close(pipeFds[0]);
-  int wstatus = 0;
-  waitpid(child, &wstatus, 0);
-  EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT) << wstatus;
-  EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav"}));
+  EXPECT_EQ(dir.Names().size(), outputs.size() + 2) << "no temporary left";
+}
+
+// A link as the output: the file it points at gets the join, the link stays.
+TEST_F(TwineTest, OutputBehindALink) {
+  std::vector<uint8_t> first = MakeWav(1000, 44100, 2, 16, 21), second = MakeWav(500, 44100, 2, 16, 22);
+  std::string a = dir / "a.wav", b = dir / "b.wav";
+  WriteFileBytes(a, first);
+  WriteFileBytes(b, second);
+  fs::create_directory(dir / "real");
+  WriteFileBytes(dir / "real/old.wav", {'o', 'l', 'd'});
+  fs::create_symlink("real/old.wav", dir / "link.wav");
+  TwineRun run = Run({a, b, dir / "link.wav"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.wav"));
+  EXPECT_EQ(ReadFileBytes(dir / "real/old.wav"), Joined(first, second));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav", "link.wav", "real"}));
+  EXPECT_EQ(fs::directory_iterator(dir / "real")->path().filename(), "old.wav");
+}
+
+// As a user meets permissions (run as nobody when we are root): a read-only output is
+// refused; a writable one in a closed directory is written in place, unless it is an input.
+TEST_F(TwineTest, OutputPermissionsAsAUserMeetsThem) {
+  std::vector<uint8_t> first = MakeWav(1000, 44100, 2, 16, 23), second = MakeWav(500, 44100, 2, 16, 24);
+  std::string a = dir / "a.wav", b = dir / "b.wav", c = dir / "c.wav";
+  WriteFileBytes(a, first);
+  WriteFileBytes(b, second);
+  std::vector<uint8_t> old(5000, 'o');
+  WriteFileBytes(c, old);
+  chmod(dir.Path().c_str(), 0755);
+  RunOptions options;
+  options.asNobody = true;
+  struct Case {
+    const char* what;
+    mode_t outputMode, dirMode;
+    std::string output;
+    std::string message;  // empty: the join is written
+  } cases[] = {
+      {"read-only output", 0444, 0777, c, "Create destination file error !!!"},
+      {"read-only output, closed directory", 0444, 0555, c, "Create destination file error !!!"},
+      {"writable output, closed directory", 0666, 0555, c, ""},
+      {"the first input as output, closed directory", 0666, 0555, a, "Create destination file error !!!"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    WriteFileBytes(c, old);
+    chmod(a.c_str(), 0666);
+    chmod(c.c_str(), k.outputMode);
+    chmod(dir.Path().c_str(), k.dirMode);
+    TwineRun run = RunProgram(TwinePath(), {a, b, k.output}, capture.Path(), options);
+    chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(run.status, k.message.empty() ? 0 : 1) << run.out << run.err;
+    if (k.message.empty()) {
+      EXPECT_EQ(ReadFileBytes(k.output), Joined(first, second)) << "shorter than the old file: cut to its size";
+    } else {
+      EXPECT_EQ(run.out, ErrorText(k.message));
+      EXPECT_EQ(ReadFileBytes(c), old);
+    }
+    EXPECT_EQ(ReadFileBytes(a), first);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav", "c.wav"}));
+  }
+}
+
+// Inputs that are pipes are refused at once: the join needs their sizes before it reads.
+TEST_F(TwineTest, PipesAsInputsAreRefused) {
+  std::string a = dir / "a.wav", b = dir / "b.wav", c = dir / "c.wav";
+  WriteFileBytes(a, MakeWav(1000, 44100, 2, 16, 25));
+  WriteFileBytes(b, MakeWav(1000, 44100, 2, 16, 26));
+  ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
+  std::string piped = "cat '" + a + "' | '" + TwinePath() + "' /dev/stdin '" + b + "' '" + c + "'";
+  TwineRun run = RunProgram("/bin/sh", {"-c", piped}, capture.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, ErrorText("Open source file error !!!"));
+  run = Run({a, dir / "fifo.wav", c});
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, ErrorText("Open source file error !!!"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string> {"a.wav", "b.wav", "fifo.wav"}));
+}
+
+// Hostile inputs, as a user meets them (as nobody when we are root): names that are no
+// files or cannot be read are refused, a first input without a whole header is the run
+// time's stop, anything else is joined byte for byte; no file that was there changes.
+TEST_F(TwineTest, HostileInputs) {
+  std::vector<uint8_t> good = MakeWav(3000, 44100, 2, 16, 29), garbage(5000);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+  std::vector<uint8_t> short43(good.begin(), good.begin() + 43);
+  chmod(dir.Path().c_str(), 0777);
+  WriteFileBytes(dir / "good.wav", good);
+  WriteFileBytes(dir / "garbage.wav", garbage);
+  WriteFileBytes(dir / "empty.wav", {});
+  WriteFileBytes(dir / "short43.wav", short43);
+  WriteFileBytes(dir / "locked.wav", good);
+  chmod((dir / "locked.wav").c_str(), 0);
+  fs::create_directory(dir / "dir.wav");
+  ASSERT_EQ(mkfifo((dir / "fifo.wav").c_str(), 0666), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.wav");
+  const std::vector<std::string> before = dir.Names();
+  enum Outcome { Join, OpenError, RuntimeStop };
+  struct Case {
+    const char* first;
+    const char* second;
+    Outcome outcome;
+    std::vector<uint8_t> firstBytes, secondBytes;  // for a join
+  };
+  const Case cases[] = {
+      {"dir.wav", "good.wav", OpenError, {}, {}},       {"fifo.wav", "good.wav", OpenError, {}, {}},
+      {"zero.wav", "good.wav", OpenError, {}, {}},      {"locked.wav", "good.wav", OpenError, {}, {}},
+      {"empty.wav", "good.wav", RuntimeStop, {}, {}},   {"short43.wav", "good.wav", RuntimeStop, {}, {}},
+      {"good.wav", "dir.wav", OpenError, {}, {}},       {"good.wav", "fifo.wav", OpenError, {}, {}},
+      {"good.wav", "zero.wav", OpenError, {}, {}},      {"good.wav", "locked.wav", OpenError, {}, {}},
+      {"good.wav", "empty.wav", Join, good, {}},      {"good.wav", "short43.wav", Join, good, short43},
+      {"garbage.wav", "garbage.wav", Join, garbage, garbage},
+  };
+  RunOptions options;
+  options.asNobody = true;
+  options.timeoutSeconds = 30;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.first) + " + " + k.second);
+    TwineRun run = RunProgram(TwinePath(), {dir / k.first, dir / k.second, dir / "out.wav"}, capture.Path(), options);
+    EXPECT_FALSE(run.timedOut);
+    if (k.outcome == Join) {
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      EXPECT_EQ(ReadFileBytes(dir / "out.wav"), Joined(k.firstBytes, k.secondBytes));
+      fs::remove(dir / "out.wav");
+    } else {
+      EXPECT_EQ(run.status, 1);
+      if (k.outcome == OpenError) {
+        EXPECT_EQ(run.out, ErrorText("Open source file error !!!"));
+      } else {
+        EXPECT_EQ(run.err.rfind("Runtime error ", 0), 0u) << run.err;
+      }
+    }
+    EXPECT_EQ(dir.Names(), before);
+  }
+  chmod((dir / "locked.wav").c_str(), 0644);
+  EXPECT_EQ(ReadFileBytes(dir / "locked.wav"), good);
+  EXPECT_EQ(ReadFileBytes(dir / "good.wav"), good);
+  EXPECT_EQ(ReadFileBytes(dir / "garbage.wav"), garbage);
+}
+
+// Too little memory is the run time's stop, never an abort.
+TEST_F(TwineTest, LowMemoryAtAnyLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs far more address space than any limit here";
+#endif
+  std::string a = dir / "a.wav", b = dir / "b.wav", c = dir / "c.wav";
+  WriteFileBytes(a, MakeWav(100000, 44100, 2, 16, 27));
+  WriteFileBytes(b, MakeWav(100000, 44100, 2, 16, 28));
+  int fine = 0;
+  for (rlim_t kb = 2048; kb <= 12288; kb += 256) {
+    SCOPED_TRACE(kb);
+    RunOptions options;
+    options.addressSpaceLimit = kb << 10;
+    TwineRun run = RunProgram(TwinePath(), {a, b, c}, capture.Path(), options);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    if (run.status == 127) continue;  // too little to load the program at all
+    if (run.status == 1) {
+      EXPECT_EQ(run.err, "Runtime error 012: Cannot allocate memory\n");
+    } else {
+      EXPECT_EQ(run.status, 0) << run.out << run.err;
+      ++fine;
+    }
+    EXPECT_EQ(run.status == 0 ? 3u : 2u, dir.Names().size()) << "no temporary left";
+    fs::remove(c);
+  }
+  EXPECT_GT(fine, 0);
 }
 
 }  // namespace

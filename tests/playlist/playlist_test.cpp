@@ -2,9 +2,11 @@
 // writing them back, and exchanging the two lists.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "playlist/playlist.h"
 #include "support/support.h"
@@ -174,6 +176,26 @@ TEST_F(Playlists, SaveToAnUnwritablePlaceFails) {
   EXPECT_FALSE(SavePlaylist(At("no-dir/keep.lst"), firstPlaylist));
   EXPECT_FALSE(SavePlaylist("/proc/keep.lst", firstPlaylist));
   EXPECT_EQ(ReadText(At("keep.lst")), "old\r\n");
+}
+
+// A full disk while saving is the run time's write error; the old list stays as it was and
+// no temporary is left. (The list editor, which saves lists, is not there yet to run it
+// as a whole program.)
+TEST_F(Playlists, SaveOnAFullDiskStopsAndKeepsTheOldList) {
+  WriteText(At("keep.lst"), "old\r\n");
+  Playlist big;
+  big.count = PlaylistSlots;
+  for (int i = 1; i <= big.count; ++i) big.tracks[i] = {std::string(100, 'n'), std::string(100, 't'), {}};
+  auto saveOnFullDisk = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);  // a longer write then fails as on a full disk
+    rlimit limit {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    SavePlaylist(At("keep.lst"), big);
+  };
+  EXPECT_EXIT(saveOnFullDisk(), ::testing::ExitedWithCode(1), "Runtime error 027: File too large");
+  EXPECT_EQ(ReadText(At("keep.lst")), "old\r\n");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string> {"deep.wav", "keep.lst", "notes.txt", "rate0.wav", "song1.wav",
+                                                     "song2.wav"}));
 }
 
 TEST_F(Playlists, ExchangeSwapsContentsButNotNames) {

@@ -13,15 +13,26 @@ Shot LoadShot(const std::string& path) {
   std::vector<uint8_t> rgb;
   if (!LoadPngRgb(path, shot.width, shot.height, rgb)) return shot;
   ProgramPalette();
+  uint32_t paletteRgb[PaletteSize];
+  for (int c = 0; c < PaletteSize; ++c) {
+    const DacColor& d = screenPalette[c];
+    paletteRgb[c] = static_cast<uint32_t>(d.red * 255 / 63) << 16 | static_cast<uint32_t>(d.green * 255 / 63) << 8 |
+                    static_cast<uint32_t>(d.blue * 255 / 63);
+  }
   shot.colour.assign(static_cast<size_t>(shot.width) * shot.height, -1);
+  // Neighbouring pixels mostly share a colour: try the last one first.
+  uint32_t lastRgb = ~0u;
+  int lastColour = -1;
   for (size_t i = 0; i < shot.colour.size(); ++i) {
-    for (int c = 0; c < PaletteSize; ++c) {
-      const DacColor& d = screenPalette[c];
-      if (rgb[3 * i] == d.red * 255 / 63 && rgb[3 * i + 1] == d.green * 255 / 63 && rgb[3 * i + 2] == d.blue * 255 / 63) {
-        shot.colour[i] = c;
-        break;
+    uint32_t pixel = static_cast<uint32_t>(rgb[3 * i]) << 16 | static_cast<uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    if (pixel != lastRgb) {
+      lastRgb = pixel;
+      lastColour = -1;
+      for (int c = 0; c < PaletteSize && lastColour < 0; ++c) {
+        if (paletteRgb[c] == pixel) lastColour = c;
       }
     }
+    shot.colour[i] = lastColour;
   }
   shot.loaded = true;
   return shot;

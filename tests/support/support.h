@@ -10,6 +10,7 @@
 struct ProgramRun {
   int status = -1;  // exit status, or -1 when a signal ended it
   int signal = 0;
+  bool timedOut = false;  // killed after RunOptions::timeoutSeconds
   std::string out, err;
 };
 
@@ -17,7 +18,14 @@ struct RunOptions {
   std::string workDir;                   // the child's current directory; empty: ours
   std::vector<std::string> environment;  // NAME=VALUE set for the child; "NAME" alone unsets it
   rlim_t fileSizeLimit = RLIM_INFINITY;  // with SIGXFSZ ignored, a longer write fails like a full disk
+  rlim_t addressSpaceLimit = RLIM_INFINITY;  // bytes of memory the child may map (ulimit -v)
+  bool asNobody = false;  // when we are root, the child runs as the user nobody, whom permissions bind
+  int timeoutSeconds = 120;  // a child that hangs is killed, so the test fails instead of hanging
 };
+
+// What "nobody" may do is what a user may: true when the tests run as root, so that
+// RunOptions::asNobody is needed to meet file permissions.
+bool RunningAsRoot();
 
 // The directory of the built programs (KORA_BIN, set by the test registration).
 std::string BinDir();
