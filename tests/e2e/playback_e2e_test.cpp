@@ -13,6 +13,7 @@
 #include "support/kora_session.h"
 #include "support/shot_check.h"
 #include "support/wav_files.h"
+#include "ui/colours.h"
 
 namespace {
 
@@ -154,8 +155,8 @@ TEST_F(PlaybackRun, PlaysThroughThePlaylistAndWrapsToTheFirstTrack) {
   ProgramRun run = RunCaptured({"@two.lst"}, "key Enter\nwait 4500\nshot second.png\nwait 6000\nkey Esc\nwait 1500\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot second = LoadShot(dir / "second.png");
-  EXPECT_TRUE(ShotShowsText(second, 560, 124, 2, true, "2/2"));
-  EXPECT_TRUE(ShotShowsText(second, 6, 20, 11, true, "Second", 3));
+  EXPECT_TRUE(ShotShowsText(second, 560, 124, Colour::White, true, "2/2"));
+  EXPECT_TRUE(ShotShowsText(second, 6, 20, Colour::Yellow, true, "Second", Colour::DarkBlue));
 
   Stereo capture = Capture();
   std::string first;
@@ -234,9 +235,132 @@ TEST_F(PlaybackRun, WithoutACardTheDriversTextShowsAndNothingPlays) {
                             "--capture=" + (dir / "out.wav"), "song.wav", "/pg"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = "Could not find GF1 Base Address !!!";
-  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "box.png"), (640 - 8 * static_cast<int>(text.size())) / 2, 240, 2, true, text, 8));
+  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "box.png"), (640 - 8 * static_cast<int>(text.size())) / 2, 240,
+                            Colour::White, true, text, Colour::Red));
   Shot main = LoadShot(dir / "main.png");
-  EXPECT_TRUE(ShotShowsText(main, 6, 6, 2, true, "KORA ver. 1.0"));
+  EXPECT_TRUE(ShotShowsText(main, 6, 6, Colour::White, true, "KORA ver. 1.0"));
   Stereo capture = Capture();
   EXPECT_EQ(FirstSound(capture, 0), capture.Frames());
+}
+
+namespace {
+
+// Fills come when voice 0 leaves a half; fill k (1, 2, ...) is heard from a whole ring
+// and k - 1 halves after the voices started (Enter at 10 ms: the card's frame 441).
+constexpr uint64_t VoicesStart = 441;
+constexpr uint64_t HalfFrames = HalfRing / 2;
+uint64_t HeardFrom(int fill) { return VoicesStart + static_cast<uint64_t>(fill + 1) * HalfFrames; }
+
+// The track as the card's default voices play it when its frame 0 is heard at `at`.
+Stereo HeardAt(const Stereo& track, uint64_t at, size_t frames) {
+  Stereo shifted;
+  shifted.left.assign(at - VoicesStart - HalfRing, 0);
+  shifted.right.assign(at - VoicesStart - HalfRing, 0);
+  shifted.left.insert(shifted.left.end(), track.left.begin(), track.left.end());
+  shifted.right.insert(shifted.right.end(), track.right.begin(), track.right.end());
+  return Mix(shifted, DefaultVoices(), 10, at, at + frames);
+}
+
+Stereo Part(const Stereo& s, size_t first, size_t count) {
+  auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(first + count);
+  Stereo part;
+  part.left.assign(s.left.begin() + from, s.left.begin() + to);
+  part.right.assign(s.right.begin() + from, s.right.begin() + to);
+  return part;
+}
+
+}  // namespace
+
+// End at 2000 ms moves the read position to the end of the file: the third fill (at
+// 2240 ms) reads nothing, so what the first two put in the card plays out, and then the
+// next track of the playlist plays from its start.
+TEST_F(PlaybackRun, EndEndsTheTrackAndTheNextOnePlays) {
+  Stereo a = Signal(10 * 44100, 7), b = Signal(3 * 44100, 8);
+  WriteFileBytes(dir / "a.wav", WavOf(a));
+  WriteFileBytes(dir / "b.wav", WavOf(b));
+  WriteText(dir / "two.lst", "a.wav  First\r\nb.wav  Second\r\n");
+  ProgramRun run = RunCaptured({"@two.lst"}, "key Enter\nwait 1990\nkey End\nwait 4000\nshot second.png\nwait 4000\n"
+                                             "key Esc\nwait 1500\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Shot second = LoadShot(dir / "second.png");
+  EXPECT_TRUE(ShotShowsText(second, 560, 124, Colour::White, true, "2/2"));
+  EXPECT_TRUE(ShotShowsText(second, 6, 20, Colour::Yellow, true, "Second", Colour::DarkBlue));
+
+  Stereo capture = Capture();
+  std::string first;
+  EXPECT_EQ(Differences(capture, HeardFrom(1), HeardAt(a, HeardFrom(1), 2 * HalfFrames), first), 0) << first;
+  uint64_t nextSound = FirstSound(capture, HeardFrom(3));
+  EXPECT_GE(nextSound, HeardFrom(3) + HalfRing) << "b's voices start after a's have stopped";
+  ASSERT_LT(nextSound, capture.Frames());
+  EXPECT_EQ(Differences(capture, nextSound, HeardAt(b, HeardFrom(1), b.Frames()), first), 0)
+      << "b is heard whole, from its first frame: " << first;
+}
+
+// A click on the position bar moves the marker and the time at once, and the next fill
+// reads from there: at 20 s of track, x = 270 is block 1000 of 2000, 10.00 s.
+TEST_F(PlaybackRun, PositionBarClickMovesWhereTheNextFillReads) {
+  Stereo track = Signal(20 * 44100, 9);
+  WriteFileBytes(dir / "song.wav", WavOf(track));
+  ProgramRun run = RunCaptured({"song.wav"}, "key Enter\nwait 1990\nclick 270 465\nshot bar.png\nwait 1500\nkey Esc\n"
+                                             "wait 1500\nshot main.png\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Shot bar = LoadShot(dir / "bar.png");
+  EXPECT_EQ(bar.At(271, 466), Colour::White) << "marker at 1000 x 500 / 2000 + 21";
+  EXPECT_EQ(CountColour(bar, 21, 462, 520, 470, Colour::White), 9) << "one marker, nine pixels high";
+  std::string time;
+  for (int x : {30, 44, 58, 76, 90}) time += ReadSegmentDigit(bar, x, 122);
+  EXPECT_EQ(time, "00010");
+  // The third fill (2240 ms) starts at the frame of block 1000 and is heard from a ring and
+  // two halves after the voices started; Esc at 3510 ends the loop after the fifth fill
+  // (3726 ms), when that half has played whole.
+  std::string first;
+  Stereo capture = Capture();
+  EXPECT_EQ(Differences(capture, HeardFrom(3), HeardAt(Part(track, 1000 * 441, HalfFrames), HeardFrom(3), HalfFrames),
+                        first),
+            0)
+      << first;
+  // The view gets the position after the fifth fill: block 1000 and three fills of 74.3.
+  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "main.png"), 100, 450, Colour::White, true, "00:12.22"));
+}
+
+// PgUp while playing: the fill after it reads the next track from its first frame, so the
+// new track is heard from that fill's half on, right after the old track's last half.
+TEST_F(PlaybackRun, TrackSwitchGoesOnWithTheNewTrackFromItsStart) {
+  Stereo a = Signal(10 * 44100, 10), b = Signal(5 * 44100, 11);
+  WriteFileBytes(dir / "a.wav", WavOf(a));
+  WriteFileBytes(dir / "b.wav", WavOf(b));
+  WriteText(dir / "two.lst", "a.wav  First\r\nb.wav  Second\r\n");
+  ProgramRun run =
+      RunCaptured({"@two.lst"}, "key Enter\nwait 1990\nkey PgUp\nwait 3000\nkey Esc\nwait 1500\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Stereo capture = Capture();
+  std::string first;
+  // Fills 1 and 2 (754 and 1497 ms) read a; PgUp at 2000 ms; fill 3 (2240 ms) reads b.
+  EXPECT_EQ(Differences(capture, HeardFrom(1), HeardAt(a, HeardFrom(1), 2 * HalfFrames), first), 0) << first;
+  EXPECT_EQ(Differences(capture, HeardFrom(3), HeardAt(b, HeardFrom(3), 2 * HalfFrames), first), 0) << first;
+}
+
+// The list editor's Enter plays the highlighted track once from its start, with the panel;
+// when its data has run out the editor is back, and nothing else plays.
+TEST_F(PlaybackRun, ListEditorPlaysTheHighlightedTrackOnce) {
+  Stereo a = Signal(44100, 12), b = Signal(44100, 13);
+  WriteFileBytes(dir / "a.wav", WavOf(a));
+  WriteFileBytes(dir / "b.wav", WavOf(b));
+  WriteText(dir / "two.lst", "a.wav  First\r\nb.wav  Second\r\n");
+  // Alt-P at 10 ms, Down at 20, Enter at 30.
+  ProgramRun run = RunCaptured({"@two.lst"}, "key Alt-P\nkey Down\nkey Enter\nwait 2000\nshot panel.png\nwait 3000\n"
+                                             "shot editor.png\nkey Esc\nwait 500\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  Shot panel = LoadShot(dir / "panel.png");
+  EXPECT_TRUE(ShotShowsText(panel, 480, 6, Colour::White, true, "Press ESC to abort."));
+  EXPECT_TRUE(ShotShowsText(panel, 6, 20, Colour::Yellow, true, "Second", Colour::DarkBlue));
+  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "editor.png"), 4, 18, Colour::White, true, "F1 - help"));
+
+  Stereo capture = Capture();
+  const uint64_t enter = 30;
+  EXPECT_EQ(FirstSound(capture, 0), FrameAt(enter) + HalfRing);
+  std::string first;
+  uint64_t end = FrameAt(enter) + HalfRing + b.Frames();
+  EXPECT_EQ(Differences(capture, 0, Mix(b, DefaultVoices(), enter, 0, end), first), 0) << first;
+  EXPECT_EQ(FirstSound(capture, end), capture.Frames()) << "nothing plays after it";
 }

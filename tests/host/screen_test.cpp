@@ -340,7 +340,13 @@ TEST_F(ScreenTest, ChangedRectanglesCoverEveryChangedPixel) {
       {"diagonal line", [] { SetColor(9); Line(20, 30, 230, 170); }, true},
       {"steep dotted line", [] { SetColor(3); SetLineStyle(LineStyle::Dotted); Line(600, 10, 590, 470); }, true},
       {"bar", [] { SetFillStyle(FillStyle::Solid, 11); Bar(100, 100, 104, 230); }, true},
-      {"pattern bar", [] { const uint8_t p[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}; SetFillPattern(p, 14); Bar(5, 300, 90, 330); }, true},
+      {"pattern bar",
+       [] {
+         const uint8_t p[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+         SetFillPattern(p, 14);
+         Bar(5, 300, 90, 330);
+       },
+       true},
       {"pie slice", [] { SetColor(8); SetFillStyle(FillStyle::Solid, 8); PieSlice(400, 300, 27, 153, 34); }, true},
       {"text in a viewport", [] { SetViewPort(200, 400, 260, 410, true); SetColor(2); OutTextXY(3, 1, "KORA kora"); }, true},
       {"the same bar again", [] { SetFillStyle(FillStyle::Solid, 6); Bar(0, 0, 639, 479); }, false},

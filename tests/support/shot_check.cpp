@@ -79,3 +79,27 @@ bool ShotShowsRequest(const Shot& shot, const std::string& question) {
   return shot.At(bx, 230) == Colour::LightGrey &&
          ShotShowsText(shot, bx + 10, 254, Colour::White, true, question, Colour::Red);
 }
+
+char ReadSegmentDigit(const Shot& shot, int x, int y) {
+  if (!shot.loaded) return '?';
+  // A pixel inside each segment: top, upper left, upper right, middle, lower left, lower
+  // right, bottom.
+  const int at[7][2] = {{4, 0}, {0, 5}, {9, 5}, {4, 10}, {0, 15}, {9, 15}, {4, 21}};
+  int lit = 0;
+  for (int s = 0; s < 7; ++s) {
+    int colour = shot.At(x + at[s][0], y + at[s][1]);
+    if (colour == Colour::Green) {
+      lit |= 1 << s;
+    } else if (colour != Colour::Silver) {
+      return '?';
+    }
+  }
+  // The usual seven-segment digits, by their lit segments.
+  const int digits[10] = {0b1110111, 0b0100100, 0b1011101, 0b1101101, 0b0101110,
+                          0b1101011, 0b1111011, 0b0100101, 0b1111111, 0b1101111};
+  if (lit == 0) return ' ';
+  for (int d = 0; d < 10; ++d) {
+    if (digits[d] == lit) return static_cast<char>('0' + d);
+  }
+  return '?';
+}

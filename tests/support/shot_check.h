@@ -29,3 +29,7 @@ int CountColour(const Shot& shot, int left, int top, int right, int bottom, int 
 bool ShotShowsMessageBox(const Shot& shot, const std::string& text);
 // True when the shot shows the yes/no request box with the question.
 bool ShotShowsRequest(const Shot& shot, const std::string& question);
+
+// The seven-segment glyph with its top left at (x, y), as a person reads it: '0'..'9', ' '
+// for all segments unlit, '?' for anything else. Lit segments are green, unlit light grey.
+char ReadSegmentDigit(const Shot& shot, int x, int y);
