@@ -27,11 +27,13 @@ done
 cat track*.wav >/dev/null  # every input in the page cache for both contenders
 
 now() { date +%s.%N; }
-median() {  # median of three wall times of the command given
+median() {  # median of three wall times of the command given, which writes into $1
+  outDir=$1
+  shift
   times=
   for run in 1 2 3; do
-    rm -rf out single
-    mkdir single
+    rm -rf "$outDir"
+    mkdir -p "$outDir"
     sync
     start=$(now)
     "$@"
@@ -47,8 +49,8 @@ oneByOne() {
 }
 wholeList() { "$kora" --config=effects.gf1 --render=out @album.lst >/dev/null; }
 
-singleTime=$(median oneByOne)
-listTime=$(median wholeList)
+singleTime=$(median single oneByOne)
+listTime=$(median out wholeList)
 for track in track*.wav; do cmp -s "single/$track" "out/$track" || echo "DIFFERENT: $track"; done
 rm -rf out single
 awk -v n="$tracks" -v s="$seconds" -v a="$singleTime" -v b="$listTime" -v cores="$(nproc)" 'BEGIN {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
 #include <set>
 
 #include "host/exit.h"
@@ -107,14 +108,36 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
-// The files open for reading, so that a file rewritten in place is never one still being read.
-// Never destroyed: a DosFile held by a global closes after static destruction has begun.
-std::multiset<FileIdentity>& OpenForReading() {
-  static auto& open = *new std::multiset<FileIdentity>;
+// The files open for reading, so that a file rewritten in place is never one still being
+// read. Render workers open and close files in threads of their own, hence the lock. Never
+// destroyed: a DosFile held by a global closes after static destruction has begun.
+class OpenFiles {
+ public:
+  void Add(FileIdentity file) {
+    std::lock_guard guard(lock);
+    files.insert(file);
+  }
+  void Remove(FileIdentity file) {
+    std::lock_guard guard(lock);
+    auto entry = files.find(file);
+    if (entry != files.end()) files.erase(entry);
+  }
+  bool Contains(FileIdentity file) {
+    std::lock_guard guard(lock);
+    return files.count(file) > 0;
+  }
+
+ private:
+  std::mutex lock;
+  std::multiset<FileIdentity> files;
+};
+
+OpenFiles& OpenForReading() {
+  static auto& open = *new OpenFiles;
   return open;
 }
 
-bool IsBeingRead(const struct stat& info) { return OpenForReading().count({info.st_dev, info.st_ino}) > 0; }
+bool IsBeingRead(const struct stat& info) { return OpenForReading().Contains({info.st_dev, info.st_ino}); }
 
 }  // namespace
 
@@ -138,7 +161,7 @@ bool DosFile::Open(std::string_view dosName) {
   }
   device = info.st_dev;
   inode = info.st_ino;
-  OpenForReading().insert({device, inode});
+  OpenForReading().Add({device, inode});
   return true;
 }
 
@@ -146,8 +169,7 @@ void DosFile::Close() {
   if (!file) return;
   std::fclose(file);
   file = nullptr;
-  auto entry = OpenForReading().find({device, inode});
-  if (entry != OpenForReading().end()) OpenForReading().erase(entry);
+  OpenForReading().Remove({device, inode});
 }
 
 size_t DosFile::Read(void* buffer, size_t count) {
@@ -193,9 +215,32 @@ namespace {
 
 constexpr size_t WriteChunkBytes = 64 * 1024;
 
-// Temporaries not yet committed, so that any way out of the program removes them.
-std::set<std::string>& PendingTemporaries() {
-  static std::set<std::string> pending;
+// Temporaries not yet committed, so that any way out of the program removes them. Render
+// workers write files in threads of their own, hence the lock. Never destroyed, like the
+// open files above: a way out may come while static destruction runs.
+class Temporaries {
+ public:
+  void Add(const std::string& path) {
+    std::lock_guard guard(lock);
+    paths.insert(path);
+  }
+  void Remove(const std::string& path) {
+    std::lock_guard guard(lock);
+    paths.erase(path);
+  }
+  void UnlinkAll() {
+    std::lock_guard guard(lock);
+    for (const std::string& path : paths) ::unlink(path.c_str());
+    paths.clear();
+  }
+
+ private:
+  std::mutex lock;
+  std::set<std::string> paths;
+};
+
+Temporaries& PendingTemporaries() {
+  static auto& pending = *new Temporaries;
   return pending;
 }
 
@@ -214,10 +259,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t count) {
 
 }  // namespace
 
-void RemovePendingTemporaries() {
-  for (const std::string& path : PendingTemporaries()) ::unlink(path.c_str());
-  PendingTemporaries().clear();
-}
+void RemovePendingTemporaries() { PendingTemporaries().UnlinkAll(); }
 
 ReplacingFile::~ReplacingFile() { Abort(); }
 
@@ -270,7 +312,7 @@ bool ReplacingFile::Create(std::string_view dosName) {
     return false;
   }
   temporary = name.data();
-  PendingTemporaries().insert(temporary);
+  PendingTemporaries().Add(temporary);
   // The new file gets the old target's permissions and owner, or the usual ones for a new file.
   if (exists) {
     ::fchmod(fd, old.st_mode & 07777);
@@ -367,7 +409,7 @@ bool ReplacingFile::Commit() {
     return true;
   }
   if (ok && ::rename(temporary.c_str(), target.c_str()) == 0) {
-    PendingTemporaries().erase(temporary);
+    PendingTemporaries().Remove(temporary);
     temporary.clear();
     return true;
   }
@@ -383,7 +425,7 @@ void ReplacingFile::Abort() {
   inPlace = false;
   if (!temporary.empty()) {
     ::unlink(temporary.c_str());
-    PendingTemporaries().erase(temporary);
+    PendingTemporaries().Remove(temporary);
     temporary.clear();
   }
   pending.clear();
