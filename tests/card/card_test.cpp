@@ -7,6 +7,7 @@
 #include "card/gf1_card.h"
 #include "gf1/gf1.h"
 #include "gf1/gf1_private.h"
+#include "host/ports.h"
 
 namespace {
 
@@ -245,4 +246,42 @@ TEST_F(CardPlaying, AVoiceStartedLaterSoundsLaterToTheFrame) {
   EXPECT_NE(out.Left(first), 0);
   EXPECT_EQ(out.Right(first + 1322), 0);
   EXPECT_NE(out.Right(first + 1323), 0);
+}
+
+// A burst of port accesses leaves the card as the same accesses made one by one, and a
+// burst on ports nobody claims reads as the empty bus.
+TEST(PortBurst, SameAsSingleAccessesAndEmptyBusWhereUnclaimed) {
+  using Kind = PortOp::Kind;
+  auto op = [](Kind kind, int port, int value = 0) {
+    return PortOp {kind, static_cast<uint16_t>(port), static_cast<uint16_t>(value)};
+  };
+  PortOp burst[] = {
+      op(Kind::Out8, CardBase + 0x103, 0x43), op(Kind::Out16, CardBase + 0x104, 0x1234),
+      op(Kind::Out8, CardBase + 0x103, 0x44), op(Kind::Out8, CardBase + 0x105, 0x05),
+      op(Kind::Out8, CardBase + 0x107, 0xA5), op(Kind::In8, CardBase + 0x107),
+      op(Kind::In16, CardBase + 0x104),       op(Kind::In8, 0x3F8),
+      op(Kind::In16, 0x3F8),
+  };
+  Gf1Card one {CardBase}, other {CardBase};
+  AttachPortDevice(&one);
+  PortTransfer(burst, std::size(burst));
+  AttachPortDevice(&other);
+  PortOut8(CardBase + 0x103, 0x43);
+  PortOut16(CardBase + 0x104, 0x1234);
+  PortOut8(CardBase + 0x103, 0x44);
+  PortOut8(CardBase + 0x105, 0x05);
+  PortOut8(CardBase + 0x107, 0xA5);
+  EXPECT_EQ(burst[5].value, PortIn8(CardBase + 0x107));
+  EXPECT_EQ(burst[6].value, PortIn16(CardBase + 0x104));
+  EXPECT_EQ(burst[7].value, 0xFF);
+  EXPECT_EQ(burst[8].value, 0xFFFF);
+  AttachPortDevice(nullptr);
+  PortOp empty[] = {op(Kind::In8, CardBase + 0x107), op(Kind::In16, CardBase + 0x104)};
+  PortTransfer(empty, std::size(empty));
+  EXPECT_EQ(empty[0].value, 0xFF);
+  EXPECT_EQ(empty[1].value, 0xFFFF);
+  AttachPortDevice(&one);
+  PortOut8(CardBase + 0x103, 0x44);
+  EXPECT_EQ(PortIn8(CardBase + 0x107), 0xA5) << "the byte the burst wrote at 0x51234";
+  AttachPortDevice(nullptr);
 }

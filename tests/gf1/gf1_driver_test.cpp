@@ -253,3 +253,72 @@ TEST_F(Gf1OnCard, BulkWriterCostsTwoPortWritesAByteAndResumes) {
   const uint8_t expected[] = {0x11, 0x22, 0x33, 0x44};
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Gf1Peek(0x2FFFE + i), expected[i]) << i;
 }
+
+// The burst forms make exactly the port accesses of the calls they stand for, in order
+// (the spy records a burst access by access), across a 64 KB boundary too, and read what
+// those calls read.
+TEST_F(Gf1OnCard, BurstsMakeTheAccessesOfTheSingleCalls) {
+  std::vector<int16_t> samples;
+  for (int i = 0; i < 700; ++i) samples.push_back(static_cast<int16_t>(i * 977 - 30000));
+  struct Case {
+    const char* name;
+    void (*single)(const std::vector<int16_t>&, std::vector<uint8_t>&);
+    void (*burst)(const std::vector<int16_t>&, std::vector<uint8_t>&);
+  };
+  const Case cases[] = {
+      {"samples streamed from 0x2FE00",
+       [](const std::vector<int16_t>& s, std::vector<uint8_t>&) {
+         Gf1BulkWriter writer;
+         writer.Begin(0x2FE00);
+         for (int16_t v : s) {
+           writer.Put(static_cast<uint8_t>(v));
+           writer.Put(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+         }
+       },
+       [](const std::vector<int16_t>& s, std::vector<uint8_t>&) {
+         Gf1BulkWriter writer;
+         writer.Begin(0x2FE00);
+         writer.PutSamples(s.data(), s.size());
+       }},
+      {"every fourth byte from 0x2FE01",
+       [](const std::vector<int16_t>&, std::vector<uint8_t>& out) {
+         for (uint32_t i = 0; i < 300; ++i) out.push_back(Gf1Peek(0x2FE01 + 4 * i));
+       },
+       [](const std::vector<int16_t>&, std::vector<uint8_t>& out) {
+         out.resize(300);
+         Gf1PeekMany(0x2FE01, 4, 300, out.data());
+       }},
+      {"a voice's position",
+       [](const std::vector<int16_t>&, std::vector<uint8_t>& out) {
+         Gf1SelectVoice(3);
+         out.push_back(static_cast<uint8_t>(Gf1Read16(Gf1RegReadPositionHigh)));
+         out.push_back(static_cast<uint8_t>(Gf1Read16(Gf1RegReadPositionLow)));
+         out.push_back(Gf1Read8(Gf1RegReadVoiceControl));
+       },
+       [](const std::vector<int16_t>&, std::vector<uint8_t>&) { Gf1GetPosition(3); }},
+  };
+  Gf1SetupVoice(3, 0x1234, 0, 0x1FFFF, 0x0D);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> singleRead, burstRead;
+    spy.log.clear();
+    c.single(samples, singleRead);
+    std::vector<PortAccess> single = spy.log;
+    spy.log.clear();
+    c.burst(samples, burstRead);
+    ASSERT_EQ(spy.log.size(), single.size());
+    for (size_t i = 0; i < single.size(); ++i) {
+      const PortAccess &a = single[i], &b = spy.log[i];
+      ASSERT_TRUE(a.write == b.write && a.width == b.width && a.port == b.port && a.value == b.value) << "access " << i;
+    }
+    if (!burstRead.empty()) {
+      EXPECT_EQ(burstRead, singleRead);
+    }
+  }
+  // What the stream wrote, the peeks read back.
+  std::vector<uint8_t> bytes(2 * samples.size());
+  Gf1PeekMany(0x2FE00, 1, static_cast<int>(bytes.size()), bytes.data());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    EXPECT_EQ(static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8), samples[i]) << i;
+  }
+}
