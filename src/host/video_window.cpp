@@ -83,13 +83,15 @@ class WindowBackend final : public VideoBackend {
       ShowWhole(surface);
       return;
     }
-    constexpr int MostRects = 64;
-    SDL_Rect out[MostRects];
-    int n = 0;
-    for (int i = 0; i < count && n < MostRects; ++i) {
-      if (Copy(surface, changed[i], out[n])) ++n;
+    constexpr int RectsAtOnce = 32;
+    for (int first = 0; first < count; first += RectsAtOnce) {
+      SDL_Rect out[RectsAtOnce];
+      int n = 0;
+      for (int i = first; i < std::min(count, first + RectsAtOnce); ++i) {
+        if (Copy(surface, changed[i], out[n])) ++n;
+      }
+      if (n > 0) SDL_UpdateWindowSurfaceRects(window, out, n);
     }
-    if (n > 0) SDL_UpdateWindowSurfaceRects(window, out, n);
   }
 
   void PumpEvents(int timeoutMs) override {
