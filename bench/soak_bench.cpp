@@ -1,6 +1,6 @@
 // The long run: kora plays a three-track playlist round and round for hours of program time
-// on the virtual clock, with every effect on and the panel polled throughout, recording what
-// the card plays. Measured and checked:
+// on the virtual clock, with every effect on and the panel polled throughout (its pages and
+// time modes changed every half minute), recording what the card plays. Measured and checked:
 // - memory: the player's resident size sampled all along, at the start and at the end;
 // - alignment: each track is silence with a click every half second in its left channel.
 //   Every effect keeps the click's first arrival where it was (the echoes, the flanger and
@@ -100,8 +100,19 @@ struct Run {
   double seconds = 0;
 };
 
+// Every half minute the panel is asked for something that leaves the sound alone: the next
+// page (F5..F9) or the next time mode (F1..F4); at the end Esc stops and Esc leaves.
+void WriteScript(const fs::path& path, int minutes) {
+  std::ofstream script(path);
+  for (int half = 0; half < 2 * minutes; ++half) {
+    int key = half % 2 == 0 ? 5 + half / 2 % 5 : 1 + half / 2 % 4;
+    script << "wait 30000\nkey F" << key << "\n";
+  }
+  script << "key Esc\nwait 2000\nkey Esc\n";
+}
+
 Run RunKora(const fs::path& kora, const fs::path& dir, int minutes) {
-  std::ofstream(dir / "soak.script") << "wait " << minutes * 60 * 1000 << "\nkey Esc\nwait 2000\nkey Esc\n";
+  WriteScript(dir / "soak.script", minutes);
   auto start = std::chrono::steady_clock::now();
   pid_t child = fork();
   if (child == 0) {
@@ -200,7 +211,7 @@ int main(int argc, char** argv) {
   }
   fs::path kora = fs::absolute(argv[1]);
   int minutes = argc > 2 ? std::atoi(argv[2]) : 120;
-  fs::path dir = argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "kora-soak";
+  fs::path dir = fs::absolute(argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "kora-soak");
   fs::create_directories(dir);
   fs::copy_file(kora, dir / "kora", fs::copy_options::overwrite_existing);  // kora.gf1 beside it
   std::string list;
