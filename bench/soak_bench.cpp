@@ -1,11 +1,11 @@
 // The long run: kora plays a three-track playlist round and round for hours of program time
-// on the virtual clock, with every effect on and the panel polled throughout, recording what
-// the card plays. Measured and checked:
+// on the virtual clock, with every effect on and the panel polled throughout (its pages and
+// time modes changed every half minute), recording what the card plays. Measured and checked:
 // - memory: the player's resident size sampled all along, at the start and at the end;
-// - alignment: each track is silence with a click every quarter of a second in its left
-//   channel. Every effect keeps the click's first arrival where it was (the echoes, the
-//   flanger and the voices only add later copies within 150 ms), so in the recording each
-//   play of a track shows its clicks exactly a quarter of a second apart: no drift, no half
+// - alignment: each track is silence with a click every half second in its left channel.
+//   Every effect keeps the click's first arrival where it was (the echoes, the flanger and
+//   the voices only add later copies, all within 200 ms), so in the recording each play of
+//   a track shows its clicks exactly half a second apart: no drift, no half
 //   of the card's memory lost (a jump of 32768 frames) or played twice (clicks too many);
 // - the end: Esc stops the playback, Esc leaves, exit status 0, a whole recording.
 //
@@ -29,10 +29,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t Rate = 44100;
-constexpr uint32_t ClickSpacing = Rate / 4;       // frames between clicks
+constexpr uint32_t ClickSpacing = Rate / 2;       // frames between clicks
 constexpr int ClickFrames = 8;                    // a short burst, so the equaliser cannot hide it
 constexpr int16_t ClickLevel = 20000;
-constexpr uint32_t QuietBefore = Rate * 120 / 1000;  // a new arrival follows this much quiet
+constexpr uint32_t QuietBefore = Rate * 250 / 1000;  // a new arrival follows this much quiet
 constexpr int Threshold = 1500;                   // |left| + |right| of an arrival
 const int TrackSeconds[3] = {47, 31, 61};         // distinct, so each play tells which track it is
 
@@ -45,9 +45,9 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
   Put16(out, value >> 16);
 }
 
-// The clicks of a track: the last one stands 0.75 s before its end, so that the silence
+// The clicks of a track: the last one stands a second before its end, so that the silence
 // between two plays is always longer than between two clicks.
-uint32_t ClicksOf(int seconds) { return 4 * static_cast<uint32_t>(seconds) - 2; }
+uint32_t ClicksOf(int seconds) { return 2 * static_cast<uint32_t>(seconds) - 2; }
 
 // Silence with a click every ClickSpacing frames in the left channel, the first at frame 0.
 void WriteTrack(const fs::path& path, int seconds) {
@@ -96,12 +96,23 @@ long ResidentKb(pid_t pid) {
 
 struct Run {
   int status = -1;
-  std::vector<long> rssKb;  // a sample a second
+  std::vector<long> rssKb;  // four samples a second
   double seconds = 0;
 };
 
+// Every half minute the panel is asked for something that leaves the sound alone: the next
+// page (F5..F9) or the next time mode (F1..F4); at the end Esc stops and Esc leaves.
+void WriteScript(const fs::path& path, int minutes) {
+  std::ofstream script(path);
+  for (int half = 0; half < 2 * minutes; ++half) {
+    int key = half % 2 == 0 ? 5 + half / 2 % 5 : 1 + half / 2 % 4;
+    script << "wait 30000\nkey F" << key << "\n";
+  }
+  script << "key Esc\nwait 2000\nkey Esc\n";
+}
+
 Run RunKora(const fs::path& kora, const fs::path& dir, int minutes) {
-  std::ofstream(dir / "soak.script") << "wait " << minutes * 60 * 1000 << "\nkey Esc\nwait 2000\nkey Esc\n";
+  WriteScript(dir / "soak.script", minutes);
   auto start = std::chrono::steady_clock::now();
   pid_t child = fork();
   if (child == 0) {
@@ -115,7 +126,7 @@ Run RunKora(const fs::path& kora, const fs::path& dir, int minutes) {
   while (waitpid(child, &wstatus, WNOHANG) == 0) {
     long kb = ResidentKb(child);
     if (kb > 0) run.rssKb.push_back(kb);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
@@ -148,7 +159,7 @@ std::vector<uint64_t> Arrivals(const fs::path& capture, uint64_t& frames) {
 
 struct Alignment {
   int plays = 0;          // whole plays of a track found in order
-  int brokenPlays = 0;    // plays whose clicks were not a quarter of a second apart to the frame
+  int brokenPlays = 0;    // plays whose clicks were not half a second apart to the frame
   int64_t worstSlip = 0;  // the largest distance of a click from where its play put it, in frames
   std::string trouble;    // the first problem seen
   std::vector<uint64_t> sampledStarts;  // the first frame of some plays, for the report
@@ -200,7 +211,7 @@ int main(int argc, char** argv) {
   }
   fs::path kora = fs::absolute(argv[1]);
   int minutes = argc > 2 ? std::atoi(argv[2]) : 120;
-  fs::path dir = argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "kora-soak";
+  fs::path dir = fs::absolute(argc > 3 ? fs::path(argv[3]) : fs::temp_directory_path() / "kora-soak");
   fs::create_directories(dir);
   fs::copy_file(kora, dir / "kora", fs::copy_options::overwrite_existing);  // kora.gf1 beside it
   std::string list;
@@ -218,8 +229,10 @@ int main(int argc, char** argv) {
   uint64_t frames = 0;
   std::vector<uint64_t> arrivals = Arrivals(dir / "soak.wav", frames);
   Alignment a = CheckAlignment(arrivals);
+  fs::remove(dir / "soak.wav");  // over a gigabyte for two hours
 
-  long first = run.rssKb.empty() ? -1 : run.rssKb[std::min<size_t>(2, run.rssKb.size() - 1)];
+  // After a second, start-up is over and the first play is under way.
+  long first = run.rssKb.empty() ? -1 : run.rssKb[std::min<size_t>(4, run.rssKb.size() - 1)];
   long last = run.rssKb.empty() ? -1 : run.rssKb.back();
   long peak = run.rssKb.empty() ? -1 : *std::max_element(run.rssKb.begin(), run.rssKb.end());
   std::printf("exit status           %d\n", run.status);
@@ -228,7 +241,8 @@ int main(int argc, char** argv) {
               first, last, peak, run.rssKb.size());
   std::printf("recording             %.1f min (%llu frames)\n", frames / (Rate * 60.0),
               static_cast<unsigned long long>(frames));
-  std::printf("plays of a track      %d whole and aligned, %d broken\n", a.plays, a.brokenPlays);
+  std::printf("plays of a track      %d whole and aligned, %d broken (%zu clicks)\n", a.plays, a.brokenPlays,
+              arrivals.size());
   std::printf("worst slip of a click %lld frames\n", static_cast<long long>(a.worstSlip));
   std::printf("plays began at frames");
   for (uint64_t f : a.sampledStarts) std::printf(" %llu", static_cast<unsigned long long>(f));

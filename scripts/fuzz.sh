@@ -29,6 +29,10 @@ for target in "${targets[@]}"; do
        -artifact_prefix="$build/findings/$target/" "$build/corpus/$target" "${seeds[@]}" >"$log" 2>&1; then
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
     echo "fuzz $target: ${runs:-?} inputs in ${seconds}s, no finding"
+  elif grep -q "libFuzzer: run interrupted" "$log"; then
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
+    echo "fuzz $target: stopped by a signal after ${runs:-?} inputs, no finding"
+    failed=1
   else
     echo "fuzz $target: FINDING, see $log and $build/findings/$target/"
     failed=1

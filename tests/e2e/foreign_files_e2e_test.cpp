@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Half a second of quiet 16-bit stereo.
-std::vector<uint8_t> SongWav(uint32_t rate = 44100) {
-  return WavBytes(rate, 2, 16, std::vector<uint8_t>(rate * 2, 0));
+// Quiet 16-bit stereo, half a second unless asked.
+std::vector<uint8_t> SongWav(uint32_t rate = 44100, uint32_t halfSeconds = 1) {
+  return WavBytes(rate, 2, 16, std::vector<uint8_t>(rate * 2 * halfSeconds, 0));
 }
 
 class ForeignFiles : public ::testing::Test, public KoraSession {
@@ -190,17 +190,25 @@ TEST_F(ForeignFiles, AVanishedEntryGivesWayInTheDirectionOfTheMove) {
   EXPECT_TRUE(ShotShowsMessageBox(LoadShot(dir / "box.png"), "File not recognized !!!"));
   EXPECT_TRUE(ShowsTrack("back.png", "1/3")) << "a step back stays a step back";
   EXPECT_TRUE(ShowsTrack("on.png", "3/3"));
+
+  // The same while playing: PgDn in the control panel from track 3.
+  for (const char* name : {"one.wav", "two.png", "three.wav"}) WriteFileBytes(dir / name, SongWav(44100, 5));
+  run = RunHeadless({"@play.lst"}, "key PgUp\nkey PgUp\nshot two.png\nkey Enter\nwait 500\nkey PgDn\nwait 200\n"
+                                   "shot playbox.png\nkey Space\nwait 500\nkey Esc\nwait 500\nshot stopped.png\nkey Esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ShotShowsMessageBox(LoadShot(dir / "playbox.png"), "File not recognized !!!"));
+  EXPECT_TRUE(ShowsTrack("stopped.png", "1/3")) << "the panel's step back stays a step back";
 }
 
 // Too little memory, wherever it runs out, ends with the program's own text, never with
-// the C++ run time's abort; an F10 render that finds no memory for its second thread works
-// on one. Below some limit the program cannot even be loaded.
+// the C++ run time's abort, whether it runs out at start-up, in a search, a render or while
+// playing; an F10 render that finds no memory for its second thread works on one. Below some limit the program cannot even be loaded.
 TEST_F(ForeignFiles, LowMemoryAtAnyLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs far more address space than any limit here";
 #endif
   WriteText(dir / "session.script", "key F1\nkey Space\nkey F4\nkey Space\nkey F2\nkey F10\ntype r.wav\nkey Enter\n"
-                                    "key F3\nkey Esc\nshot x.png\nkey PgUp\nkey Esc\n");
+                                    "key F3\nkey Esc\nshot x.png\nkey Enter\nwait 1000\nkey Esc\nwait 500\nkey PgUp\nkey Esc\n");
   int sorry = 0, fine = 0;
   for (rlim_t mb = 20; mb <= 44; ++mb) {
     SCOPED_TRACE(mb);

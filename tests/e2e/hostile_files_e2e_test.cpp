@@ -182,9 +182,9 @@ TEST_F(HostileFiles, AsTheWavFile) {
     WriteText(dir / "two.lst", name + "  Hostile\r\nsong.wav  Good\r\n");
     DirState before = Before();
 
-    // An accepted track is also rendered with F10.
+    // An accepted track is also rendered with F10 and played for a while.
     ProgramRun run = Run({name}, "wait 50\nshot box.png\nkey End\nkey Up\nkey Space\nkey F10\ntype r.wav\nkey Enter\n"
-                                 "key Esc\n");
+                                 "key Home\nkey Enter\nwait 1500\nkey PgUp\nwait 500\nkey Esc\nwait 500\nkey Esc\n");
     EXPECT_FALSE(run.timedOut);
     switch (file.outcome) {
       case Outcome::Accepted: {
