@@ -1,7 +1,9 @@
 #!/bin/sh
 # Times a list of tracks rendered by one `kora --render=DIR @LIST` (one worker a core)
 # against the same tracks rendered one after another by single-track runs, median of
-# three runs each, with every digital effect on.
+# three runs each, with every digital effect on. A single-track run shares its engine's
+# work between two threads as F10 does; the single-track runs are timed once more held to
+# one core (taskset), which shows what rendering the tracks side by side gains.
 # Usage: batch_render_bench.sh KORA DIR TRACKS SECONDS
 set -eu
 kora=$1
@@ -42,20 +44,23 @@ median() {  # median of three wall times of the command given, which writes into
   done
   echo $times | tr ' ' '\n' | sort -n | sed -n 2p
 }
-oneByOne() {
+oneByOne() {  # [taskset -c CPU]: the wrapper each run goes through
   for track in track*.wav; do
-    "$kora" --config=effects.gf1 --render="single/$track" "$track" >/dev/null
+    "$@" "$kora" --config=effects.gf1 --render="single/$track" "$track" >/dev/null
   done
 }
 wholeList() { "$kora" --config=effects.gf1 --render=out @album.lst >/dev/null; }
 
 singleTime=$(median single oneByOne)
+oneCoreTime=$(median single oneByOne taskset -c 0)
 listTime=$(median out wholeList)
 for track in track*.wav; do cmp -s "single/$track" "out/$track" || echo "DIFFERENT: $track"; done
 rm -rf out single
-awk -v n="$tracks" -v s="$seconds" -v a="$singleTime" -v b="$listTime" -v cores="$(nproc)" 'BEGIN {
+awk -v n="$tracks" -v s="$seconds" -v a="$singleTime" -v c="$oneCoreTime" -v b="$listTime" -v cores="$(nproc)" 'BEGIN {
   printf "%d tracks of %d s, 44100 Hz stereo, every digital effect on, %d cores\n", n, s, cores
-  printf "one after another  %7.3f s  %6.0fx real time\n", a, n * s / a
-  printf "whole list         %7.3f s  %6.0fx real time\n", b, n * s / b
-  printf "speed-up           %.2f\n", a / b
+  printf "one after another              %7.3f s  %6.0fx real time\n", a, n * s / a
+  printf "one after another, one core    %7.3f s  %6.0fx real time\n", c, n * s / c
+  printf "whole list                     %7.3f s  %6.0fx real time\n", b, n * s / b
+  printf "speed-up over the single runs  %.2f\n", a / b
+  printf "speed-up over one-core runs    %.2f\n", c / b
 }'

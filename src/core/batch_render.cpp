@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -104,7 +105,10 @@ bool JobsFromList(const std::string& listName, const std::string& directory,
 // The workers: each takes the next waiting job and renders it with an engine of its own.
 class RenderWorkers {
  public:
-  explicit RenderWorkers(std::vector<std::unique_ptr<RenderJob>>& jobs) : jobs(jobs) {}
+  // With splitChannels each engine shares its work with a second thread, as F10 does: for
+  // lists shorter than half the cores, a single track above all.
+  RenderWorkers(std::vector<std::unique_ptr<RenderJob>>& jobs, bool splitChannels)
+      : jobs(jobs), splitChannels(splitChannels) {}
   ~RenderWorkers() { Join(); }
 
   // Starts up to count workers; fewer when no more threads can be had (a memory or process
@@ -119,6 +123,12 @@ class RenderWorkers {
   // Without any worker thread this one renders every track, one after the other.
   void WorkHere() { Work(); }
   void Cancel() { cancel = true; }
+  // Returns when a track has finished since the last call, or after timeout.
+  void AwaitFinishedTrack(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex);
+    trackFinished.wait_for(lock, timeout, [this] { return finishedTracks != seenTracks; });
+    seenTracks = finishedTracks;
+  }
   void Join() {
     for (std::thread& t : threads) t.join();
     threads.clear();
@@ -144,8 +154,8 @@ class RenderWorkers {
         job.percent = percent;
         return !cancel;
       };
-      // The cores are shared out by track, so each engine runs its two channels in turn.
-      RenderStatus status = RenderToWav(engine, job.header, job.output, progress, renderBuffer.data(), false);
+      RenderStatus status =
+          RenderToWav(engine, job.header, job.output, progress, renderBuffer.data(), splitChannels);
       job.file.reset();
       if (status == RenderStatus::Done) {
         job.percent = 100;
@@ -154,13 +164,23 @@ class RenderWorkers {
         job.problem = status == RenderStatus::Aborted ? "stopped" : "File write error !!!";
         job.state = JobState::Failed;
       }
+      {
+        std::lock_guard lock(mutex);
+        ++finishedTracks;
+      }
+      trackFinished.notify_all();
     }
   }
 
   std::vector<std::unique_ptr<RenderJob>>& jobs;
+  const bool splitChannels;
   std::vector<std::thread> threads;
   std::atomic<size_t> next {0};
   std::atomic<bool> cancel {false};
+  std::mutex mutex;
+  std::condition_variable trackFinished;
+  size_t finishedTracks = 0;  // under mutex
+  size_t seenTracks = 0;      // under mutex
 };
 
 std::string Bar(int percent) {
@@ -248,8 +268,10 @@ int RenderJobs(std::vector<std::unique_ptr<RenderJob>>& jobs) {
   });
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   RenderDisplay display(jobs);
-  RenderWorkers workers(jobs);
-  if (workers.Start(static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(toRender, 1)))) == 0) {
+  // One worker a core, each on whole tracks, while there are tracks enough to go round.
+  unsigned workerCount = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(toRender, 1)));
+  RenderWorkers workers(jobs, 2 * workerCount <= cores);
+  if (workers.Start(workerCount) == 0) {
     workers.WorkHere();
   }
   while (!AllFinished(jobs)) {
@@ -259,7 +281,7 @@ int RenderJobs(std::vector<std::unique_ptr<RenderJob>>& jobs) {
       CheckStopSignal();  // removes what is left of the outputs and ends by the signal
     }
     display.Update(false);
-    std::this_thread::sleep_for(DisplayPace);
+    workers.AwaitFinishedTrack(DisplayPace);
   }
   workers.Join();
   display.Update(true);
