@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/kora_session.h"
 #include "support/wav_files.h"
@@ -50,6 +52,17 @@ std::vector<uint8_t> TestTrack(uint32_t rate, uint16_t channels, uint16_t bits, 
     }
   }
   return WavBytes(rate, channels, bits, data);
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 class BatchRender : public ::testing::Test, public KoraSession {
@@ -104,7 +117,10 @@ TEST_F(BatchRender, ListRendersWhatItCanAndNamesTheRest) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("missing.wav: Can't open file !!!"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("deep.wav: File not recognized !!!"), std::string::npos) << run.err;
-  EXPECT_EQ(run.out, "1/5 a.wav -> out/new/a.wav\n3/5 b.wav -> out/new/b.wav\n5/5 c.wav -> out/new/c.wav\n");
+  // A line as each track finishes, in the order they finish.
+  EXPECT_EQ(SortedLines(run.out),
+            (std::vector<std::string> {"1/5 a.wav -> out/new/a.wav", "3/5 b.wav -> out/new/b.wav",
+                                       "5/5 c.wav -> out/new/c.wav"}));
   for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
     ProgramRun alone = Render({std::string("--render=") + name + ".alone", name});
     ASSERT_EQ(alone.status, 0) << alone.err;
