@@ -57,12 +57,7 @@ void ShowHelp() {
 
   // Any key or button closes the box; of an extended key only the first code is taken
   // here, the main loop throws the second away.
-  int x = 0, my = 0, buttons = 0;
-  for (;;) {
-    MouseRead(x, my, buttons);
-    if (buttons != 0 || KeyPressed()) break;
-    WaitKeyOrButton();
-  }
+  WaitKeyOrClick();
   if (KeyPressed()) ReadKey();
   mainKey = Key::Enter;
 }

@@ -113,9 +113,8 @@ RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, st
 
 namespace {
 
-// The file-name box and its input line.
-constexpr int NameBoxX = 190, NameBoxY = 140, NameBoxW = 260, NameBoxH = 30;
-constexpr int NameX = 196, NameY = 158, NameLength = 30;
+// The height of the file-name box.
+constexpr int NameBoxY = 140;
 // The progress box, its bar field, the bar and the scale below it.
 constexpr int ProgressX = 200, ProgressY = 200, ProgressW = 240, ProgressH = 70;
 constexpr int FieldX = 219, FieldY = 219, FieldW = 202, FieldH = 22;
@@ -146,14 +145,12 @@ bool ShowProgress(int percent) {
 }  // namespace
 
 RenderStatus SaveWavWithEffects(EffectsEngine& engine, const WavHeader& trackHeader, int16_t* renderBuffer) {
-  MouseHide();
-  DrawTitledBox(NameBoxX, NameBoxY, NameBoxW, NameBoxH, Colour::Grey, Colour::LightGrey, Colour::DarkGrey,
-                " Filename ");
-  std::string name = InputLine(NameX, NameY, "", NameLength, Colour::Grey, Colour::White, Colour::Red);
-  if (InputKind == InputCancelled || name.empty()) {
-    MouseShow();
+  // The name is typed as DOS text.
+  std::string name;
+  if (!AskFileName(NameBoxY, Colour::LightGrey, Colour::DarkGrey, "", name, TextEncoding::Dos) || name.empty()) {
     return RenderStatus::NoName;
   }
+  MouseHide();
   DrawProgressBox();
   MouseShow();
   // A second thread pays only where there is a second core to run it.

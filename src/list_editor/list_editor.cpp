@@ -54,21 +54,6 @@ class ListEditorSession {
   PrintFields printFields;
 };
 
-// Appends the file as a track of the first playlist when it opens, the list has room and
-// its header is one of the accepted kinds.
-void AppendTrack(const std::string& name, const std::string& title) {
-  DosFile wav;
-  if (!wav.Open(name)) return;
-  if (firstPlaylist.count >= PlaylistSlots) return;
-  Track& slot = firstPlaylist.tracks[firstPlaylist.count + 1];
-  slot.name = name;
-  slot.title = FirstCharacters(title, TrackTextMax);
-  if (CheckWavHeader(wav) <= Mono8) {
-    slot.time = ComputeTrackTime();
-    ++firstPlaylist.count;
-  }
-}
-
 // Track i leaves the playlist; the tracks behind it move up one slot.
 void RemoveTrack(Playlist& list, int i) {
   for (int k = i; k < list.count; ++k) list.tracks[k] = std::move(list.tracks[k + 1]);
@@ -97,7 +82,7 @@ void ListEditorSession::MoveHighlight(int to) {
 
 void ListEditorSession::InsertThroughBrowser() {
   std::string path = BrowseFile(270, 160, Colour::Grey, Colour::White, Colour::DarkGrey, " WAV ", true, "*.wav");
-  if (!path.empty()) AppendTrack(path, std::string());
+  if (!path.empty()) AppendTrack(firstPlaylist, path, std::string());
   current = Count();
   Redraw();
 }
@@ -106,17 +91,14 @@ void ListEditorSession::InsertThroughBrowser() {
 // order means nothing (on DOS it was the order the files were copied in), so the files
 // come in order of name.
 void ListEditorSession::AddDirectory() {
-  MouseHide();
-  DrawTitledBox(190, 200, 260, 30, Colour::Grey, Colour::White, Colour::DimGrey, " Directory ");
-  std::string dir = InputLine(196, 218, "C:\\", DirectoryMaxChars, Colour::Grey, Colour::White, Colour::Red,
-                              TextEncoding::Utf8);
-  MouseShow();
-  if (InputKind != InputCancelled) {
+  std::string dir;
+  if (AskLine({190, 200, 260, Colour::White, Colour::DimGrey, " Directory ", DirectoryMaxChars, TextEncoding::Utf8},
+              "C:\\", dir)) {
     dir = WithSeparator(dir);
     std::vector<DirEntry> entries = FindFiles(dir + "*.wav", AllAttributes);
     std::stable_sort(entries.begin(), entries.end(),
                      [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
-    for (const DirEntry& entry : entries) AppendTrack(dir + entry.name, dir + entry.name);
+    for (const DirEntry& entry : entries) AppendTrack(firstPlaylist, dir + entry.name, dir + entry.name);
     current = Count();
   }
   Redraw();
@@ -181,12 +163,12 @@ void ListEditorSession::MoveToSecond() {
 void ListEditorSession::EditTitle() {
   if (!ShowTitles) return;
   Track& track = firstPlaylist.tracks[current];
-  MouseHide();
-  DrawTitledBox(70, 200, 500, 30, Colour::Grey, Colour::White, Colour::DimGrey, " Track title ");
-  std::string title = InputLine(76, 218, track.title, TitleMaxChars, Colour::Grey, Colour::White, Colour::Red,
-                                TitleEncoding(firstPlaylist, track.title));
-  MouseShow();
-  if (InputKind != InputCancelled) track.title = FirstCharacters(title, TrackTextMax);
+  std::string title;
+  if (AskLine({70, 200, 500, Colour::White, Colour::DimGrey, " Track title ", TitleMaxChars,
+               TitleEncoding(firstPlaylist, track.title)},
+              track.title, title)) {
+    track.title = FirstCharacters(title, TrackTextMax);
+  }
   Redraw();
 }
 
@@ -255,11 +237,7 @@ int ListEditorSession::Run() {
   Redraw();
   for (;;) {
     int x = 0, y = 0, buttons = 0;
-    for (;;) {
-      MouseRead(x, y, buttons);
-      if (buttons != 0 || KeyPressed()) break;
-      WaitKeyOrButton();
-    }
+    WaitKeyOrClick(x, y, buttons);
     uint8_t key;
     if (KeyPressed()) {
       key = ReadKey();

@@ -14,21 +14,9 @@
 
 namespace {
 
-constexpr int NameMaxChars = 30;
 constexpr const char* CantOpenText = "Can't open file";
 constexpr const char* OverwriteQuestion = "File already exist. Overwrite (Y/N) ?";
 constexpr const char* ListExtension = ".LST";
-
-// The name dialog of saving and printing; false when cancelled. File names are typed as
-// the host's names are written, in UTF-8.
-bool AskFileName(int y, int light, int dark, const std::string& proposal, std::string& name) {
-  MouseHide();
-  DrawTitledBox(190, y, 260, 30, Colour::Grey, light, dark, " Filename ");
-  name = InputLine(196, y + 18, proposal, NameMaxChars, Colour::Grey, Colour::White, Colour::Red,
-                   TextEncoding::Utf8);
-  MouseShow();
-  return InputKind != InputCancelled;
-}
 
 // An existing file is replaced only when the user says so.
 bool MayWrite(const std::string& name) {

@@ -109,12 +109,7 @@ void ShowListHelp() {
     y += 10;
   }
   MouseShow();
-  int x = 0, my = 0, buttons = 0;
-  for (;;) {
-    MouseRead(x, my, buttons);
-    if (buttons != 0 || KeyPressed()) break;
-    WaitKeyOrButton();
-  }
+  WaitKeyOrClick();
   // The whole key closes the box: an extended key's scan code would otherwise reach the
   // editor as a key of its own.
   if (KeyPressed() && ReadKey() == Key::Extended) ReadKey();

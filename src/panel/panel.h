@@ -92,6 +92,8 @@ class Panel {
   void DrawIterationValue();
   void DrawTimeButton();
   void DrawEffectsRow(int row);
+  // The switch an effects row shows lit and toggles, or nullptr for the two page rows.
+  static uint8_t* EffectsSwitch(int row);
   void DrawMixLabel();
   void DrawMarker(const SettingRow& row, int colour);
   void RedrawTimeMarks();

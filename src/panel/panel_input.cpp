@@ -27,16 +27,8 @@ constexpr int RepeatZoneTop = 452;             // the position bar and below
 
 bool Inside(int v, int low, int high) { return v > low && v < high; }
 
-// The file length the header declares: its RIFF size + 8.
-uint64_t DeclaredLength(DosFile& file) {
-  uint64_t keep = file.Position();
-  uint8_t riff[4] = {};
-  file.Seek(4);
-  size_t got = file.Read(riff, sizeof riff);
-  file.Seek(keep);
-  uint32_t size = static_cast<uint32_t>(riff[0] | riff[1] << 8 | riff[2] << 16 | static_cast<uint32_t>(riff[3]) << 24);
-  return got == 4 ? uint64_t {size} + 8 : file.Size();
-}
+// The file length the header read at opening declares: its RIFF size + 8.
+uint64_t DeclaredLength() { return uint64_t {CurrentTrack.header.RiffSize()} + 8; }
 
 // Bytes of ten seconds of the file: exact for every kind and rate.
 uint64_t TenSecondsOfFile() {
@@ -64,7 +56,7 @@ void Panel::SetReadPosition(uint64_t position) {
 void Panel::SeekForward() {
   if (!CurrentTrack.file.IsOpen()) return;
   uint64_t target = CurrentTrack.file.Position() + TenSecondsOfFile();
-  if (target <= DeclaredLength(CurrentTrack.file)) SetReadPosition(target);
+  if (target <= DeclaredLength()) SetReadPosition(target);
 }
 
 void Panel::SeekBack() {
@@ -80,7 +72,6 @@ void Panel::SwitchTrack(int8_t step) {
   // The new track plays from its first sample.
   SetReadPosition(WavHeaderBytes);
   ApplyFrequency();
-  DrawItem(ItemNo::Frequency);
   BuildPanelScreen();
   trackSwitched = true;
 }
@@ -164,6 +155,8 @@ void Panel::Mouse() {
     MouseShow();
     cursorShown = true;
   }
+  // No button down and none held: nothing to act on or forget, wherever the pointer is.
+  if (buttons == 0 && !buttonHeld) return;
   // Outside the repeat zones a press acts once; inside them a held button acts every poll.
   if (!InRepeatZone(x, y)) {
     if (buttons != 0 && buttonHeld) return;
@@ -234,8 +227,6 @@ void Panel::PositionBarClick(int x) {
 
 void Panel::EffectsBoxClick(int y, int buttons) {
   int row = (y - X.y - 17) / 14;
-  uint8_t* toggles[] = {nullptr, nullptr, &Settings.EQ, &Settings.FC, &Settings.EC,
-                        &Settings.KA, &Settings.LP, &Settings.RP};
   if (row <= 1) {
     SetPage(static_cast<uint8_t>(row));
     return;
@@ -244,7 +235,7 @@ void Panel::EffectsBoxClick(int y, int buttons) {
     if (row <= 4) SetPage(static_cast<uint8_t>(row));
     return;
   }
-  uint8_t& on = *toggles[row];
+  uint8_t& on = *EffectsSwitch(row);
   on = on ? 0 : 1;
   if (row == 3 && on == 1) engine.BuildFlangerTable();
   DrawEffectsRow(row);

@@ -8,6 +8,7 @@
 #include "effects/engine.h"
 #include "gf1/gf1.h"
 #include "host/screen.h"
+#include "panel/card_memory.h"
 #include "panel/panel.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
@@ -16,7 +17,7 @@ namespace {
 
 // A wrapped step lands above this and is taken as a step below the minimum.
 constexpr uint16_t WrappedAbove = 65000;
-constexpr int LeftVoices = 7;  // V0..V6 play the left channel, V7..VD the right
+using CardMemory::LeftVoices;
 
 uint16_t LogHertzPosition(uint16_t v) {
   return static_cast<uint16_t>(std::nearbyint((std::log10(static_cast<double>(v)) - 1.3) * 200.0 / 3.0));
@@ -29,13 +30,12 @@ uint16_t LogHertzValue(uint16_t p) {
   return static_cast<uint16_t>(v);
 }
 
-// The card volume of voice v: its percent of LV or RV, formed in 16 bits.
+}  // namespace
+
 uint16_t VoiceVolume(int v) {
   uint16_t channel = v < LeftVoices ? Settings.LV : Settings.RV;
   return static_cast<uint16_t>(static_cast<uint16_t>(channel * Settings.V[v].vol) / 100);
 }
-
-}  // namespace
 
 uint16_t ItemBarPos(const SettingRow& row) {
   const PanelColumns& panel = row.panel;
@@ -79,7 +79,7 @@ uint16_t EditedValue(const SettingRow& row, int16_t a) {
 
 void AlignVoiceDelay(uint8_t voice, uint16_t del) {
   constexpr int32_t BytesPerMs = 88;  // 44 samples of 16 bits
-  constexpr int32_t AreaBytes = 0x20000;
+  constexpr auto AreaBytes = static_cast<int32_t>(CardMemory::AreaBytes);
   int32_t p = static_cast<int32_t>(Gf1GetPosition(0)) - del * BytesPerMs;
   if (p < 0) p += AreaBytes;
   if (voice >= LeftVoices) p += AreaBytes;

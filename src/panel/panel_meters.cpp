@@ -9,6 +9,7 @@
 #include "gf1/gf1.h"
 #include "host/input.h"
 #include "host/screen.h"
+#include "panel/card_memory.h"
 #include "panel/panel.h"
 #include "panel/panel_layout.h"
 #include "ui/colours.h"
@@ -164,14 +165,13 @@ void Panel::DrawNeedle(int meter, int level) {
 
 void Panel::MeasureLevels() {
   constexpr uint32_t LeftAreaWindowEnd = 0x1FBFF;
-  constexpr uint32_t RightArea = 0x20000;
   int vi = Settings.VI;
   uint32_t a = Gf1GetPosition(0) + 1;  // the high byte of the sample voice 0 plays
   if (a > LeftAreaWindowEnd) a -= 4 * static_cast<uint32_t>(vi);
   int left = HoldPeak(memory.levelLeft, ByteLevel(LoudestByte(a, vi)));
   ShowBarLevel(0, left);
   DrawNeedle(0, left);
-  int right = HoldPeak(memory.levelRight, ByteLevel(LoudestByte(a + RightArea, vi)));
+  int right = HoldPeak(memory.levelRight, ByteLevel(LoudestByte(a + CardMemory::RightArea, vi)));
   ShowBarLevel(1, right);
   DrawNeedle(1, right);
 }

@@ -115,19 +115,6 @@ void DrawHelpBox() {
 constexpr const char* EffectsRows[] = {"OFF     F5", "Voices  F6", "Equal.  F7", "Flanger F8",
                                        "Echo    F9", "Karaoke",    "Left Ph",    "Right Ph"};
 
-// The switch an effects row shows lit, or nullptr for the two page rows.
-const uint8_t* EffectsSwitch(int row) {
-  switch (row) {
-    case 2: return &Settings.EQ;
-    case 3: return &Settings.FC;
-    case 4: return &Settings.EC;
-    case 5: return &Settings.KA;
-    case 6: return &Settings.LP;
-    case 7: return &Settings.RP;
-    default: return nullptr;
-  }
-}
-
 void DrawGlobalParamsBox() {
   Titled(G.x, G.y, 229, 88, " Global Params ");
   Raised(G.x + 213, G.y + 17, 12, 12);
@@ -203,6 +190,18 @@ void DrawSegmentDigit(int x, int y, int glyph) {
 }
 
 // --- the panel screen ------------------------------------------------------------------------
+
+uint8_t* Panel::EffectsSwitch(int row) {
+  switch (row) {
+    case 2: return &Settings.EQ;
+    case 3: return &Settings.FC;
+    case 4: return &Settings.EC;
+    case 5: return &Settings.KA;
+    case 6: return &Settings.LP;
+    case 7: return &Settings.RP;
+    default: return nullptr;
+  }
+}
 
 void Panel::BuildPanelScreen() {
   MouseHide();

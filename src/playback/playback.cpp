@@ -8,28 +8,21 @@
 #include "gf1/gf1.h"
 #include "host/input.h"
 #include "host/screen.h"
+#include "panel/card_memory.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
 
 namespace {
 
-// Card memory: each channel's area is a ring of two 64 KB halves.
-constexpr uint32_t HalfBytes = 0x10000;
-constexpr uint32_t LeftAreaEnd = 0x1FFFF;
-constexpr uint32_t RightArea = 0x20000, RightAreaEnd = 0x3FFFF;
+using CardMemory::HalfBytes, CardMemory::LeftArea, CardMemory::LeftAreaEnd;
+using CardMemory::RightArea, CardMemory::RightAreaEnd, CardMemory::LeftVoices;
 constexpr uint32_t BlockBytesInHalf = 0x4000;  // one engine block of one channel
 constexpr int BlocksPerHalf = 4;
 constexpr int PollEverySamples = 2048;
 constexpr uint8_t LoopingVoice16 = 0x0D;  // stopped, 16-bit, looping
-constexpr int LeftVoices = 7;
 constexpr int LongestStartDelayMs = 400;
 constexpr int SettleMs = 100;
-
-uint16_t VoiceVolume(int v) {
-  uint16_t channel = v < LeftVoices ? Settings.LV : Settings.RV;
-  return static_cast<uint16_t>(static_cast<uint16_t>(channel * Settings.V[v].vol) / 100);
-}
 
 }  // namespace
 
@@ -48,7 +41,7 @@ uint32_t Playback::StreamHalf(int half, LoadMode mode) {
   for (int block = 0; block < BlocksPerHalf; ++block) {
     total += engine.LoadBlock(mode, true);
     for (Channel channel : {Channel::Left, Channel::Right}) {
-      uint32_t area = channel == Channel::Left ? 0 : RightArea;
+      uint32_t area = channel == Channel::Left ? LeftArea : RightArea;
       writer.Begin(area + static_cast<uint32_t>(half) * HalfBytes + offset);
       for (int first = 0; first < EngineBlockFrames; first += PollEverySamples) {
         // The poll uses the card: the DRAM address registers are set up again after it.
@@ -100,7 +93,7 @@ void Playback::StartVoices() {
     Gf1SetVolume(v, VoiceVolume(v));
     Gf1SetFrequency(v, Settings.FR);
     if (v < LeftVoices) {
-      Gf1SetupVoice(v, 0, 0, LeftAreaEnd, LoopingVoice16);
+      Gf1SetupVoice(v, LeftArea, LeftArea, LeftAreaEnd, LoopingVoice16);
     } else {
       Gf1SetupVoice(v, RightArea, RightArea, RightAreaEnd, LoopingVoice16);
     }
@@ -163,11 +156,7 @@ bool Playback::PlayTrack() {
   }
   engine.Reset();
   panel.BuildPanelScreen();
-  MouseHide();
-  DrawLevelScale();
-  MouseShow();
   fillHalf = 0;
-  engine.ClearEqHistory();
   StreamHalf(0, LoadMode::Silence);
   StreamHalf(1, LoadMode::Silence);
   StartVoices();

@@ -40,21 +40,24 @@ void DropBrokenTail(std::string& line) {
 // accepted WAV file.
 void ReadListLine(std::string line, Playlist& playlist) {
   std::string name, title;
-  if (!SplitListLine(std::move(line), name, title)) return;
+  if (SplitListLine(std::move(line), name, title)) AppendTrack(playlist, name, title);
+}
+
+}  // namespace
+
+void AppendTrack(Playlist& playlist, const std::string& name, const std::string& title) {
   DosFile wav;
   if (!wav.Open(name)) return;
   if (playlist.count >= PlaylistSlots) return;
   Track& slot = playlist.tracks[playlist.count + 1];
   slot.name = name;  // a cut name would name another file, or none
   slot.title = FirstCharacters(title, TrackTextMax);
-  // A refused file leaves the slot to be overwritten by the next accepted line.
+  // A refused file leaves the slot to be overwritten by the next accepted track.
   if (CheckWavHeader(wav) <= Mono8) {
     slot.time = ComputeTrackTime();
     ++playlist.count;
   }
 }
-
-}  // namespace
 
 bool SplitListLine(std::string line, std::string& name, std::string& title) {
   DropBrokenTail(line);

@@ -38,6 +38,9 @@ bool LoadPlaylist(std::string_view fileName, Playlist& playlist);
 // One line of a list file: the name up to the first blank (tabs count as blanks), the
 // title after it. False for a line that names nothing.
 bool SplitListLine(std::string line, std::string& name, std::string& title);
+// Appends the named file as a track after the last one when it opens, the list has room
+// and its header is an accepted kind; the title is cut to TrackTextMax characters.
+void AppendTrack(Playlist& playlist, const std::string& name, const std::string& title);
 // Writes one line a track, name, two blanks, title, replacing the file only once it is
 // complete. False when the file cannot be created.
 bool SavePlaylist(std::string_view fileName, const Playlist& playlist);

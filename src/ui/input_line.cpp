@@ -148,3 +148,18 @@ std::string InputLine(int x, int y, std::string_view initial, int maxLength, int
   InputKind = ClassifyInput(result);
   return result;
 }
+
+bool AskLine(const LineDialog& dialog, std::string_view initial, std::string& text) {
+  constexpr int Height = 30, LineX = 6, LineY = 18;
+  MouseHide();
+  DrawTitledBox(dialog.x, dialog.y, dialog.width, Height, Colour::Grey, dialog.light, dialog.dark, dialog.title);
+  text = InputLine(dialog.x + LineX, dialog.y + LineY, initial, dialog.maxLength, Colour::Grey, Colour::White,
+                   Colour::Red, dialog.typing);
+  MouseShow();
+  return InputKind != InputCancelled;
+}
+
+bool AskFileName(int y, int light, int dark, std::string_view proposal, std::string& name, TextEncoding typing) {
+  constexpr int NameBoxX = 190, NameBoxW = 260, NameMaxChars = 30;
+  return AskLine({NameBoxX, y, NameBoxW, light, dark, " Filename ", NameMaxChars, typing}, proposal, name);
+}

@@ -26,3 +26,23 @@ std::string InputLine(int x, int y, std::string_view initial, int maxLength, int
 
 // The InputKind of a finished text (never InputCancelled).
 uint8_t ClassifyInput(std::string_view text);
+
+// A dialog of one input line: a titled box 30 high, the line 6 right of and 18 below its
+// corner.
+struct LineDialog {
+  int x, y, width;
+  int light, dark;  // the box's edges
+  std::string_view title;
+  int maxLength;
+  TextEncoding typing;
+};
+
+// Draws the box and edits initial in it with the mouse hidden; text is what was typed.
+// False when left with Esc.
+bool AskLine(const LineDialog& dialog, std::string_view initial, std::string& text);
+
+// The " Filename " dialog of saving, printing and rendering, 30 characters, at height y.
+// File names are typed as the host's names are written, in UTF-8, unless the caller
+// keeps DOS text.
+bool AskFileName(int y, int light, int dark, std::string_view proposal, std::string& name,
+                 TextEncoding typing = TextEncoding::Utf8);

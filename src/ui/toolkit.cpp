@@ -72,6 +72,19 @@ void MouseRead(int& x, int& y, int& buttons) {
   if (buttons == 4) buttons = 3;  // the middle button alone reads like left and right together
 }
 
+void WaitKeyOrClick(int& x, int& y, int& buttons) {
+  for (;;) {
+    MouseRead(x, y, buttons);
+    if (buttons != 0 || KeyPressed()) return;
+    WaitKeyOrButton();
+  }
+}
+
+void WaitKeyOrClick() {
+  int x = 0, y = 0, buttons = 0;
+  WaitKeyOrClick(x, y, buttons);
+}
+
 void DrawFrame(int x, int y, int w, int h, int light, int dark) {
   SetLineStyle(LineStyle::Solid);
   SolidLine(x, y + h, x, y, light);

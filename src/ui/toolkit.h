@@ -16,6 +16,10 @@ bool MouseDetect();
 void MouseShow();
 void MouseHide();
 void MouseRead(int& x, int& y, int& buttons);
+// Returns once a key is waiting (left unread) or a mouse button is down; x, y and buttons
+// are the mouse as last read.
+void WaitKeyOrClick(int& x, int& y, int& buttons);
+void WaitKeyOrClick();
 void DrawBox(int x, int y, int w, int h, int fill, int light, int dark);
 void DrawFrame(int x, int y, int w, int h, int light, int dark);
 void DrawText(int x, int y, int colour, int shadow, std::string_view text);
