@@ -113,7 +113,7 @@ RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, st
 
 namespace {
 
-// The height of the file-name box.
+// Where the file-name box stands.
 constexpr int NameBoxY = 140;
 // The progress box, its bar field, the bar and the scale below it.
 constexpr int ProgressX = 200, ProgressY = 200, ProgressW = 240, ProgressH = 70;
