@@ -1,7 +1,6 @@
 #include "config/config_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -249,9 +248,8 @@ void LoadConfigFile(std::string_view path) {
 }
 
 void SaveConfigFile(std::string_view path) {
-  ReplacingFile file;
-  if (!file.Create(path)) return;  // a read-only medium: nothing changes, nothing is said
-  if (!file.WriteText(ConfigText()) || !file.Commit()) RuntimeIoError(errno ? errno : EIO);
+  // False on a read-only medium: nothing changes, nothing is said.
+  WriteTextFile(path, ConfigText());
 }
 
 void LoadConfig() { LoadConfigFile(ConfigFilePath()); }

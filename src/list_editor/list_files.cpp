@@ -133,12 +133,7 @@ void PrintPlaylist(PrintFields& fields) {
   if (!AskFileName(140, Colour::LightGrey, Colour::DarkGrey, std::string(), name) || name.empty()) return;
   if (!ChooseFields(fields)) return;
   if (!MayWrite(name)) return;
-  ReplacingFile file;
-  if (!file.Create(name)) {
-    TellCantOpen();
-    return;
-  }
   std::string text;
   for (int i = 1; i <= firstPlaylist.count; ++i) text += PrintLine(i, firstPlaylist.tracks[i], fields) + "\r\n";
-  if (!file.WriteText(text) || !file.Commit()) RuntimeIoError(errno ? errno : EIO);
+  if (!WriteTextFile(name, text)) TellCantOpen();
 }
