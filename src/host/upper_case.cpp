@@ -30,3 +30,7 @@ std::string UpperCaseText(std::string_view text) {
   for (char& c : upper) c = UpperCaseChar(c);
   return upper;
 }
+
+bool HasExtension(std::string_view name, std::string_view upperExt) {
+  return name.size() >= upperExt.size() && UpperCaseText(name.substr(name.size() - upperExt.size())) == upperExt;
+}

@@ -60,7 +60,7 @@ void WriteBothLists(const std::string& firstName, const std::string& secondName,
 }
 
 bool HasListExtension(const std::string& name) {
-  return name.size() >= 4 && UpperCaseText(name.substr(name.size() - 4)) == ListExtension;
+  return HasExtension(name, ListExtension);
 }
 
 // The fields dialog: the digits 1..4 switch their field, Enter prints, Esc gives up.
