@@ -45,7 +45,7 @@ struct RenderJob {
 };
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "kora: %s\nTry 'kora --help'.\n", message.c_str());
+  PrintOptionError("kora", message);
   return ExitAfterUsage;
 }
 
