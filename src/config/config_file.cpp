@@ -10,7 +10,6 @@
 #include "config/settings_table.h"
 #include "config/text_lines.h"
 #include "host/files.h"
-#include "host/program_directory.h"
 
 namespace {
 
@@ -236,9 +235,7 @@ void UseConfigFile(std::string_view path) { chosenConfigFile = path; }
 
 std::string ConfigFilePath() {
   if (!chosenConfigFile.empty()) return chosenConfigFile;
-  std::string dir = ProgramDirectory();
-  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-  return dir + ConfigFileName;
+  return ExecutableDirectory() + ConfigFileName;  // kora.gf1 lives beside the program
 }
 
 void LoadConfigFile(std::string_view path) {
