@@ -63,11 +63,10 @@ void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int fram
 // The gains change only with the volume and the pan, and a voice is mixed in chunks as
 // short as a dozen frames.
 VoiceGains CardVoice::Gains() {
-  if (volume != gainsVolume || pan != gainsPan || !gainsKnown) {
+  if (volume != gainsVolume || pan != gainsPan) {
     gains = GainsFor(volume, pan);
     gainsVolume = volume;
     gainsPan = pan;
-    gainsKnown = true;
   }
   return gains;
 }

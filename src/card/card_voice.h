@@ -66,9 +66,9 @@ struct CardVoice {
   // Past the loop end: wraps, runs on, or stops. False when the voice stopped.
   bool PassEnd();
 
-  // The gains and the volume and pan they were worked out for.
+  // The gains and the volume and pan they were worked out for; a new voice's silence is
+  // already right (volume 0 gives no gain at any pan).
   VoiceGains gains;
   uint16_t gainsVolume = 0;
-  uint8_t gainsPan = 0;
-  bool gainsKnown = false;
+  uint8_t gainsPan = PanCentre;
 };

@@ -1,7 +1,6 @@
 #include "config/config_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,7 +10,6 @@
 #include "config/settings_table.h"
 #include "config/text_lines.h"
 #include "host/files.h"
-#include "host/program_directory.h"
 
 namespace {
 
@@ -237,9 +235,7 @@ void UseConfigFile(std::string_view path) { chosenConfigFile = path; }
 
 std::string ConfigFilePath() {
   if (!chosenConfigFile.empty()) return chosenConfigFile;
-  std::string dir = ProgramDirectory();
-  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
-  return dir + ConfigFileName;
+  return ExecutableDirectory() + ConfigFileName;  // kora.gf1 lives beside the program
 }
 
 void LoadConfigFile(std::string_view path) {
@@ -249,9 +245,8 @@ void LoadConfigFile(std::string_view path) {
 }
 
 void SaveConfigFile(std::string_view path) {
-  ReplacingFile file;
-  if (!file.Create(path)) return;  // a read-only medium: nothing changes, nothing is said
-  if (!file.WriteText(ConfigText()) || !file.Commit()) RuntimeIoError(errno ? errno : EIO);
+  // False on a read-only medium: nothing changes, nothing is said.
+  WriteTextFile(path, ConfigText());
 }
 
 void LoadConfig() { LoadConfigFile(ConfigFilePath()); }

@@ -45,7 +45,7 @@ struct RenderJob {
 };
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "kora: %s\nTry 'kora --help'.\n", message.c_str());
+  PrintOptionError("kora", message);
   return ExitAfterUsage;
 }
 
@@ -53,10 +53,6 @@ int UsageError(const std::string& message) {
 std::string BaseName(const std::string& name) {
   size_t slash = name.find_last_of("/\\");
   return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-bool EndsWithWav(const std::string& name) {
-  return name.size() >= 4 && UpperCaseText(name.substr(name.size() - 4)) == ".WAV";
 }
 
 // Opens the track and checks its header on the main thread (the header check keeps the
@@ -301,7 +297,7 @@ int RunBatchRender(const std::string& target, const std::vector<std::string>& ar
   if (!list && targetIsDirectory) {
     return UsageError("--render=" + target + " is a directory: a single WAV file renders to a file name");
   }
-  if (list && !targetIsDirectory && (FileExists(target) || EndsWithWav(target))) {
+  if (list && !targetIsDirectory && (FileExists(target) || HasExtension(target, ".WAV"))) {
     return UsageError("--render=" + target + " names a file: a playlist renders into a directory");
   }
   if (!hostOptions.config.empty() && !FileExists(hostOptions.config)) {
@@ -318,7 +314,7 @@ int RunBatchRender(const std::string& target, const std::vector<std::string>& ar
     jobs.push_back(std::move(job));
   } else {
     std::string listName = argument.substr(1);
-    if (listName.size() < 4 || UpperCaseText(listName.substr(listName.size() - 4)) != ".LST") {
+    if (!HasExtension(listName, ".LST")) {
       std::fprintf(stderr, "%s: Playlist file must have .lst extension !!!\n", listName.c_str());
       return ExitAfterError;
     }

@@ -35,7 +35,7 @@ void LoadSingleFile(const std::string& name) {
 
 void LoadListFiles(const std::string& argument) {
   ListFileName = argument.substr(1, ListNameMax);
-  if (ListFileName.size() < 4 || UpperCaseText(ListFileName.substr(ListFileName.size() - 4)) != ".LST") {
+  if (!HasExtension(ListFileName, ".LST")) {
     FailureExit("Playlist file must have .lst extension !!!");
   }
   SecondListFileName = CompanionListName(ListFileName);

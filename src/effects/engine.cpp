@@ -58,7 +58,6 @@ void EffectsEngine::FillBlock(LoadMode mode, DelayBuffer& block, uint32_t& bytes
 uint32_t EffectsEngine::LoadNext(LoadMode mode) {
   const int b = nextBuffer;
   view = BlockView {};
-  view.previous = PreviousBuffer(b);
   view.current = b;
   nextBuffer = b == count ? 1 : b + 1;
   uint32_t bytes = 0;
@@ -146,7 +145,7 @@ void EffectsEngine::FinishSamples(BlockView& blockView, Channel channel, int fir
   constexpr int Chunk = 2048;
   FlangerPhase& phase = flanger[static_cast<int>(channel)];
   const int16_t* block = Buffer(blockView.current).Samples(channel);
-  const int16_t* before = Buffer(blockView.previous).Samples(channel);
+  const int16_t* before = Buffer(PreviousBuffer(blockView.current)).Samples(channel);
   int16_t x[Chunk];
   int16_t mixed[Chunk];
   for (int done = 0; done < frames;) {

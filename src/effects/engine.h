@@ -150,8 +150,7 @@ class EffectsEngine {
     bool placed = false;  // located for this block
   };
   struct BlockView {
-    int current = 1;   // the buffer of the block
-    int previous = 1;  // the buffer before it in the ring, which the flanger reads
+    int current = 1;  // the buffer of the block; the flanger also reads the one before it
     TapPosition taps[2][3];  // echo taps E1..E3 (left), E4..E6 (right)
   };
   uint32_t LoadAndPlaceTaps(LoadMode mode);

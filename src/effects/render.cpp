@@ -74,10 +74,7 @@ class GroupRenderer {
 
 // The output's header: the track's, made 16-bit stereo at the track's rate.
 WavHeader OutputHeader(WavHeader header) {
-  header.SetChannels(2);
-  header.SetByteRate(header.SampleRate() * 4);
-  header.SetBlockAlign(4);
-  header.SetBitsPerSample(16);
+  header.SetStereo16();
   return header;
 }
 

@@ -431,6 +431,13 @@ void ReplacingFile::Abort() {
   pending.clear();
 }
 
+bool WriteTextFile(std::string_view dosName, std::string_view text) {
+  ReplacingFile file;
+  if (!file.Create(dosName)) return false;
+  if (!file.WriteText(text) || !file.Commit()) RuntimeIoError(errno ? errno : EIO);
+  return true;
+}
+
 // --- Directories -----------------------------------------------------------------------
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

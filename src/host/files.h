@@ -85,6 +85,11 @@ class ReplacingFile {
   uint64_t written = 0;
 };
 
+// Writes text as the whole file dosName through a ReplacingFile. False when the file
+// cannot be created (errno tells why); a failure to write or replace it is the run time's
+// input/output error stop.
+bool WriteTextFile(std::string_view dosName, std::string_view text);
+
 // Removes every temporary that a ReplacingFile still holds; called at program end.
 void RemovePendingTemporaries();
 

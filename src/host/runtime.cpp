@@ -39,8 +39,8 @@ const char* HostOptionsText =
     "  --help                  this text\n";
 
 [[noreturn]] void OptionError(const char* programName, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName, message.c_str(), programName);
-  std::exit(2);
+  PrintOptionError(programName, message);
+  std::exit(ExitAfterUsage);
 }
 
 bool ParseCardBase(const std::string& text, int& base) {
@@ -94,6 +94,10 @@ ScreenRect ArrowRect(int x, int y) {
 
 }  // namespace
 
+void PrintOptionError(const char* programName, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName, message.c_str(), programName);
+}
+
 VideoBackend& ActiveBackend() {
   if (!backend) backend = CreateHeadlessBackend();
   return *backend;
@@ -113,7 +117,7 @@ std::vector<std::string> HostStartup(int argc, char** argv, const char* programN
     if (option == "--help") {
       std::printf("Usage: %s [HOST OPTIONS] [--] ARGUMENTS\n\n%s\n%s", programName, HostOptionsText,
                   programUsage);
-      std::exit(0);
+      std::exit(ExitNormal);
     }
     ApplyOption(programName, option);
   }
@@ -124,7 +128,7 @@ std::vector<std::string> HostStartup(int argc, char** argv, const char* programN
     if (!LoadScript(hostOptions.script, error)) {
       // The status of a script that cannot drive the program, as for one that runs dry.
       std::fprintf(stderr, "%s: %s\n", programName, error.c_str());
-      std::exit(3);
+      std::exit(ExitScriptStuck);
     }
   }
   return arguments;

@@ -24,6 +24,9 @@ extern HostOptions hostOptions;
 std::vector<std::string> HostStartup(int argc, char** argv, const char* programName,
                                      const char* programUsage);
 
+// A wrong command line on stderr: the message, then where to find the usage text.
+void PrintOptionError(const char* programName, const std::string& message);
+
 // Graphics mode: opens the window (or the headless screen). Returns 0, or a negative
 // error number when no display can be had.
 int OpenGraphics();

@@ -1,32 +1,46 @@
 #include "host/upper_case.h"
 
+#include <array>
 #include <cstdint>
+
+#include "host/charset.h"
 
 namespace {
 
 struct LetterPair {
-  uint8_t lower, upper;
+  char16_t lower, upper;
 };
 
-// ą ć ę ł ń ó ś ź ż in code page Mazovia.
 constexpr LetterPair PolishLetters[] = {
-    {0x86, 0x8F}, {0x8D, 0x95}, {0x91, 0x90}, {0x92, 0x9C}, {0xA4, 0xA5},
-    {0xA2, 0xA3}, {0x9E, 0x98}, {0xA6, 0xA0}, {0xA7, 0xA1},
+    {u'ą', u'Ą'}, {u'ć', u'Ć'}, {u'ę', u'Ę'}, {u'ł', u'Ł'}, {u'ń', u'Ń'},
+    {u'ó', u'Ó'}, {u'ś', u'Ś'}, {u'ź', u'Ź'}, {u'ż', u'Ż'},
 };
+
+// The capital of every code, the Polish letters at their places in the font's code page.
+const std::array<uint8_t, 256>& UpperCodes() {
+  static const std::array<uint8_t, 256> upper = [] {
+    std::array<uint8_t, 256> table {};
+    for (int code = 0; code < 256; ++code) table[code] = static_cast<uint8_t>(code);
+    for (int code = 'a'; code <= 'z'; ++code) table[code] = static_cast<uint8_t>(code - 'a' + 'A');
+    for (const LetterPair& pair : PolishLetters) {
+      uint8_t lower = 0, capital = 0;
+      if (FontCodeOf(pair.lower, lower) && FontCodeOf(pair.upper, capital)) table[lower] = capital;
+    }
+    return table;
+  }();
+  return upper;
+}
 
 }  // namespace
 
-char UpperCaseChar(char c) {
-  uint8_t code = static_cast<uint8_t>(c);
-  if (code >= 'a' && code <= 'z') return static_cast<char>(code - 'a' + 'A');
-  for (const LetterPair& pair : PolishLetters) {
-    if (code == pair.lower) return static_cast<char>(pair.upper);
-  }
-  return c;
-}
+char UpperCaseChar(char c) { return static_cast<char>(UpperCodes()[static_cast<uint8_t>(c)]); }
 
 std::string UpperCaseText(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = UpperCaseChar(c);
   return upper;
+}
+
+bool HasExtension(std::string_view name, std::string_view upperExt) {
+  return name.size() >= upperExt.size() && UpperCaseText(name.substr(name.size() - upperExt.size())) == upperExt;
 }

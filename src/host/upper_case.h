@@ -6,3 +6,5 @@
 
 char UpperCaseChar(char c);
 std::string UpperCaseText(std::string_view text);
+// Whether the name ends in the extension (given in capitals, with its dot), in any case.
+bool HasExtension(std::string_view name, std::string_view upperExt);

@@ -27,7 +27,7 @@ std::array<uint8_t, JoinBlockBytes> copyBuffer;
 [[noreturn]] void StopWithError(const char* message) {
   ConsoleWrite("\n");
   ConsoleWriteLine(message);
-  ExitProgram(1);  // removes the temporary output, so the old file of that name stays
+  ExitProgram(ExitAfterError);  // removes the temporary output, so the old file of that name stays
 }
 
 // Rewrites the figure in place: back over the previous one, then the new one.

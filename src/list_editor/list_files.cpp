@@ -48,7 +48,7 @@ void WriteBothLists(const std::string& firstName, const std::string& secondName,
 }
 
 bool HasListExtension(const std::string& name) {
-  return name.size() >= 4 && UpperCaseText(name.substr(name.size() - 4)) == ListExtension;
+  return HasExtension(name, ListExtension);
 }
 
 // The fields dialog: the digits 1..4 switch their field, Enter prints, Esc gives up.
@@ -121,12 +121,7 @@ void PrintPlaylist(PrintFields& fields) {
   if (!AskFileName(140, Colour::LightGrey, Colour::DarkGrey, std::string(), name) || name.empty()) return;
   if (!ChooseFields(fields)) return;
   if (!MayWrite(name)) return;
-  ReplacingFile file;
-  if (!file.Create(name)) {
-    TellCantOpen();
-    return;
-  }
   std::string text;
   for (int i = 1; i <= firstPlaylist.count; ++i) text += PrintLine(i, firstPlaylist.tracks[i], fields) + "\r\n";
-  if (!file.WriteText(text) || !file.Commit()) RuntimeIoError(errno ? errno : EIO);
+  if (!WriteTextFile(name, text)) TellCantOpen();
 }

@@ -78,14 +78,11 @@ bool LoadPlaylist(std::string_view fileName, Playlist& playlist) {
 }
 
 bool SavePlaylist(std::string_view fileName, const Playlist& playlist) {
-  ReplacingFile file;
-  if (!file.Create(fileName)) return false;
   std::string text;
   for (int i = 1; i <= playlist.count; ++i) {
     text += playlist.tracks[i].name + "  " + playlist.tracks[i].title + "\r\n";
   }
-  if (!file.WriteText(text) || !file.Commit()) RuntimeIoError(errno ? errno : EIO);
-  return true;
+  return WriteTextFile(fileName, text);
 }
 
 TextEncoding PlaylistEncoding(const Playlist& playlist) {

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "config/text_lines.h"
 #include "host/charset.h"
 #include "wav/track_time.h"
 
 constexpr int PlaylistSlots = 64;
 constexpr size_t TrackTextMax = 128;  // characters of a title
-constexpr size_t ListLineMax = 255;   // the rest of a longer line is skipped
+constexpr size_t ListLineMax = TextLineMax;  // the rest of a longer line is skipped
 
 struct Track {
   std::string name;   // the WAV file as typed or chosen, letter case kept, never cut

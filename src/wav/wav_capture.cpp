@@ -21,11 +21,8 @@ WavHeader CaptureHeader() {
   std::memcpy(&header.bytes[8], "WAVEfmt ", 8);
   header.Set32(16, 16);  // fmt chunk size
   header.Set16(20, 1);   // PCM
-  header.SetChannels(2);
   header.SetSampleRate(OutputRateHz);
-  header.SetByteRate(OutputRateHz * 4);
-  header.SetBlockAlign(4);
-  header.SetBitsPerSample(16);
+  header.SetStereo16();
   std::memcpy(&header.bytes[36], "data", 4);
   return header;
 }

@@ -31,6 +31,13 @@ struct WavHeader {
   void SetBlockAlign(uint16_t v) { Set16(32, v); }
   void SetBitsPerSample(uint16_t v) { Set16(34, v); }
   void SetDataSize(uint32_t v) { Set32(40, v); }
+  // 16-bit stereo at the rate the header holds: what a render and a capture write.
+  void SetStereo16() {
+    SetChannels(2);
+    SetByteRate(SampleRate() * 4);
+    SetBlockAlign(4);
+    SetBitsPerSample(16);
+  }
 
   uint16_t Get16(int at) const { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); }
   uint32_t Get32(int at) const {
