@@ -20,15 +20,8 @@ fi
 work=$(mktemp -d "$place/kora-render-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# 44-byte header for 105840000 data bytes (10 min x 176400 bytes/s), then the samples.
-le32() { printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
-data=105840000
-{
-  printf 'RIFF'; le32 $((data + 36)); printf 'WAVEfmt '; le32 16
-  printf '\001\000\002\000'; le32 44100; le32 176400; printf '\004\000\020\000'
-  printf 'data'; le32 $data
-  head -c $data /dev/urandom
-} > "$work/long.wav"
+. "$(dirname "$0")/long_wav.sh"
+LongWav "$work/long.wav"
 cp "$bin/kora" "$work/kora"
 
 # kora.gf1 as kora writes it, then every digital effect switched on: three peaking bands a

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/text_lines.h"
 #include "support/kora_session.h"
 #include "support/wav_files.h"
 
@@ -55,12 +56,7 @@ std::vector<uint8_t> TestTrack(uint32_t rate, uint16_t channels, uint16_t bits, 
 }
 
 std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0, end; start < text.size(); start = end + 1) {
-    end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-  }
+  std::vector<std::string> lines = SplitTextLines(text);
   std::sort(lines.begin(), lines.end());
   return lines;
 }
@@ -157,9 +153,7 @@ TEST_F(BatchRender, ConfigFileInTheMainView) {
   ProgramRun run = RunHeadless({"a.wav"}, "key F2\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   std::string keptDefault = ReadText(dir / "kora.gf1");
-  WriteText(dir / "session.script", "key F2\nkey Esc\n");
-  run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script",
-                 "--config=party.gf1", "a.wav"});
+  run = RunHeadless({"--config=party.gf1", "a.wav"}, "key F2\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   std::string saved = ReadText(dir / "party.gf1");
   EXPECT_NE(saved.find("LV=123   ; Left channel volume"), std::string::npos) << saved;

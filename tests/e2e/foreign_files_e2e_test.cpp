@@ -29,18 +29,14 @@ class ForeignFiles : public ::testing::Test, public KoraSession {
   // Runs the script as nobody when we are root (whom no permission binds), in the session
   // directory opened to that user.
   ProgramRun RunAsUser(const std::vector<std::string>& args, const std::string& script) {
-    WriteText(dir / "session.script", script);
     chmod(dir.Path().c_str(), 0755);
-    std::vector<std::string> all = {"--video=none", "--clock=virtual", "--audio=none", "--script=session.script"};
-    all.insert(all.end(), args.begin(), args.end());
     RunOptions options;
     options.asNobody = true;
-    return RunAsIs(all, options);
+    return RunHeadless(args, script, options);
   }
 
-  // The "k/n" of the info box: which track of how many is current.
   bool ShowsTrack(const std::string& shot, const std::string& index) {
-    return ShotShowsText(LoadShot(dir / shot), 560, 124, Colour::White, true, index);
+    return ShotShowsTrackIndex(LoadShot(dir / shot), index);
   }
 
   void ExpectNoTemporaries(const std::string& where) {
@@ -207,15 +203,14 @@ TEST_F(ForeignFiles, LowMemoryAtAnyLimit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs far more address space than any limit here";
 #endif
-  WriteText(dir / "session.script", "key F1\nkey Space\nkey F4\nkey Space\nkey F2\nkey F10\ntype r.wav\nkey Enter\n"
-                                    "key F3\nkey Esc\nshot x.png\nkey Enter\nwait 1000\nkey Esc\nwait 500\nkey PgUp\nkey Esc\n");
+  const std::string script = "key F1\nkey Space\nkey F4\nkey Space\nkey F2\nkey F10\ntype r.wav\nkey Enter\n"
+                             "key F3\nkey Esc\nshot x.png\nkey Enter\nwait 1000\nkey Esc\nwait 500\nkey PgUp\nkey Esc\n";
   int sorry = 0, fine = 0;
   for (rlim_t mb = 20; mb <= 44; ++mb) {
     SCOPED_TRACE(mb);
     RunOptions options;
     options.addressSpaceLimit = mb << 20;
-    ProgramRun run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script",
-                              "song.wav"}, options);
+    ProgramRun run = RunHeadless({"song.wav"}, script, options);
     EXPECT_EQ(run.signal, 0) << run.err;
     if (run.status == 127) {
       EXPECT_NE(run.err.find("error while loading shared libraries"), std::string::npos) << run.err;
@@ -257,9 +252,7 @@ TEST_F(ForeignFiles, ScriptNumbersAndNames) {
     SCOPED_TRACE(script);
     RunOptions options;
     options.timeoutSeconds = 20;
-    WriteText(dir / "session.script", script);
-    ProgramRun run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script",
-                              "song.wav"}, options);
+    ProgramRun run = RunHeadless({"song.wav"}, script, options);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("script line "), std::string::npos) << run.err;

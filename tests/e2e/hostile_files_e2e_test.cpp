@@ -78,14 +78,16 @@ class HostileFiles : public ::testing::Test, public KoraSession {
 
   // Runs kora as a user, headless, on the script.
   ProgramRun Run(const std::vector<std::string>& args, const std::string& script, rlim_t fileSizeLimit = RLIM_INFINITY) {
-    WriteText(dir / "session.script", script);
-    std::vector<std::string> all = {"--video=none", "--clock=virtual", "--audio=none", "--script=session.script"};
-    all.insert(all.end(), args.begin(), args.end());
+    return RunHeadless(args, script, AsUser(fileSizeLimit));
+  }
+
+  // A user's run, with a guard against hangs.
+  static RunOptions AsUser(rlim_t fileSizeLimit) {
     RunOptions options;
     options.asNobody = true;
     options.fileSizeLimit = fileSizeLimit;
     options.timeoutSeconds = 60;
-    return RunAsIs(all, options);
+    return options;
   }
 
   // The state of the directory apart from what a run writes on purpose.
@@ -115,14 +117,12 @@ class HostileFiles : public ::testing::Test, public KoraSession {
     }
   }
 
-  // The message box's text (the box may stand over the question asked before it).
   bool ShowsMessage(const std::string& shot, const std::string& text) {
-    return ShotShowsText(LoadShot(dir / shot), (640 - 8 * static_cast<int>(text.size())) / 2, 240, Colour::White, true,
-                         text, Colour::Red);
+    return ShotShowsMessageText(LoadShot(dir / shot), text);
   }
 
   bool ShowsTrack(const std::string& shot, const std::string& index) {
-    return ShotShowsText(LoadShot(dir / shot), 560, 124, Colour::White, true, index);
+    return ShotShowsTrackIndex(LoadShot(dir / shot), index);
   }
 };
 
@@ -292,11 +292,9 @@ TEST_F(HostileFiles, AHugeListInLittleMemory) {
     list.seekp(256ll << 20);
     list << "\r\nsong.wav  At the end\r\n";
   }
-  WriteText(dir / "session.script", "shot list.png\nkey Esc\n");
   RunOptions options;
   options.addressSpaceLimit = 96ull << 20;
-  ProgramRun run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script", "@huge.lst"},
-                           options);
+  ProgramRun run = RunHeadless({"@huge.lst"}, "shot list.png\nkey Esc\n", options);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_TRUE(ShowsTrack("list.png", "1/1"));
 }
@@ -536,11 +534,7 @@ TEST_F(HostileFiles, CommandLineRender) {
   DirState before = Before();
 
   auto render = [this](const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY) {
-    RunOptions options;
-    options.asNobody = true;
-    options.fileSizeLimit = fileSizeLimit;
-    options.timeoutSeconds = 60;
-    ProgramRun run = RunAsIs(args, options);
+    ProgramRun run = RunAsIs(args, AsUser(fileSizeLimit));
     EXPECT_FALSE(run.timedOut);
     return run;
   };

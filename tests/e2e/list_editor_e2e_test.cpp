@@ -72,10 +72,6 @@ bool FieldShows(const Shot& s, int x, int y, const std::string& text) {
 bool TitleBarShows(const Shot& s, const std::string& title) {
   return ShotShowsText(s, TitleBarX + 4, TitleBarY + 4, White, true, ScreenText(title));
 }
-// The main view's index of the current track, as the info box shows it.
-bool MainViewAt(const Shot& s, const std::string& indexOfCount) {
-  return ShotShowsText(s, 560, 124, White, true, indexOfCount);
-}
 
 }  // namespace
 
@@ -183,7 +179,7 @@ TEST_F(ListEditorRun, BuildsSavesAndPrintsAListFromNothing) {
   EXPECT_TRUE(ShotShowsText(Load("toggled.png"), 390, 304, White, true, "OFF"));
   EXPECT_TRUE(ShotShowsText(Load("toggled.png"), 390, 292, White, true, "ON"));
   EXPECT_TRUE(RowShows(Load("printed.png"), 1, White, "music\\SONG3.WAV"));
-  EXPECT_TRUE(MainViewAt(Load("main.png"), "1/3"));
+  EXPECT_TRUE(ShotShowsTrackIndex(Load("main.png"), "1/3"));
 }
 
 // Printouts with every choice of fields; the fields keep their state until the editor is
@@ -279,7 +275,7 @@ TEST_F(ListEditorRun, EdgesOfTheLists) {
   Shot deleted = Load("deleted.png");
   EXPECT_TRUE(RowShows(deleted, 2, White, "Two")) << "the highlight stays within the list";
   EXPECT_TRUE(RowEmpty(deleted, 3));
-  EXPECT_TRUE(MainViewAt(Load("main.png"), "2/2"));
+  EXPECT_TRUE(ShotShowsTrackIndex(Load("main.png"), "2/2"));
 
   WriteFileBytes(dir / "one.wav", Track(100));
   Run({"one.wav"}, "key Alt-P\nkey Del\n" + ShotLine("single.png") + "key Esc\nkey Esc\n");
@@ -380,7 +376,7 @@ TEST_F(ListEditorRun, MouseOnBothColumns) {
     Shot editor = Load("editor.png");
     EXPECT_TRUE(TitleBarShows(editor, c.highlighted)) << c.clicks;
     EXPECT_TRUE(RowShows(editor, std::stoi(std::string(c.highlighted).substr(6)), White, c.highlighted));
-    EXPECT_TRUE(MainViewAt(Load("main.png"), c.main)) << c.clicks;
+    EXPECT_TRUE(ShotShowsTrackIndex(Load("main.png"), c.main)) << c.clicks;
   }
   struct Leave {
     std::string click;
@@ -392,7 +388,7 @@ TEST_F(ListEditorRun, MouseOnBothColumns) {
   };
   for (const Leave& l : leaves) {
     Run({"@forty.lst"}, "key Alt-P\n" + l.click + ShotLine("left.png") + "key Esc\n");
-    EXPECT_TRUE(MainViewAt(Load("left.png"), l.main)) << l.click;
+    EXPECT_TRUE(ShotShowsTrackIndex(Load("left.png"), l.main)) << l.click;
   }
   // the LIST button opens the editor too
   Run({"@forty.lst"}, "click 600 179 left\n" + ShotLine("list.png") + "key Esc\nkey Esc\n");
@@ -467,9 +463,9 @@ TEST_F(ListEditorRun, VeryLongNamesStillOpen) {
   Run({name}, ShotLine("single.png") + "key Alt-P\nkey Shift-F2\ntype long.lst\nkey Enter\nkey Esc\nkey Esc\n");
   EXPECT_EQ(Read("long.lst"), name + "  \r\n");
   Shot single = Load("single.png");
-  EXPECT_TRUE(MainViewAt(single, "1/1"));
+  EXPECT_TRUE(ShotShowsTrackIndex(single, "1/1"));
   EXPECT_TRUE(ShotShowsText(single, 560, 72, White, true, "00:01.00"));
   Run({"@long.lst"}, ShotLine("listed.png") + "key Esc\n");
-  EXPECT_TRUE(MainViewAt(Load("listed.png"), "1/1"));
+  EXPECT_TRUE(ShotShowsTrackIndex(Load("listed.png"), "1/1"));
   EXPECT_TRUE(ShotShowsText(Load("listed.png"), 560, 72, White, true, "00:01.00"));
 }

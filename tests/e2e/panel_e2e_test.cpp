@@ -31,14 +31,6 @@ class PanelRun : public ::testing::Test, public KoraSession {
     at += key.size() + 2;
     return text.substr(at, text.find_first_of(" ;\r", at) - at);
   }
-  // Runs headless on the virtual clock with the card's sound recorded.
-  ProgramRun RunCaptured(const std::vector<std::string>& args, const std::string& script) {
-    WriteText(dir / "session.script", script);
-    std::vector<std::string> all = {"--video=none", "--clock=virtual", "--audio=none", "--script=session.script",
-                                    "--capture=" + (dir / "out.wav")};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunAsIs(all);
-  }
 };
 
 // The time display's reference point and its five glyphs: minutes' hundreds, tens, units,

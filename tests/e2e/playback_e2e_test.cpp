@@ -119,13 +119,6 @@ uint64_t FirstSound(const Stereo& s, uint64_t from) {
 
 class PlaybackRun : public ::testing::Test, public KoraSession {
  protected:
-  ProgramRun RunCaptured(const std::vector<std::string>& args, const std::string& script) {
-    WriteText(dir / "session.script", script);
-    std::vector<std::string> all = {"--video=none", "--clock=virtual", "--audio=none", "--script=session.script",
-                                    "--capture=" + (dir / "out.wav")};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunAsIs(all);
-  }
   Stereo Capture() { return ReadCapture(dir / "out.wav"); }
 };
 
@@ -230,13 +223,10 @@ TEST_F(PlaybackRun, TheSameScriptGivesTheSameRecordingBitForBit) {
 // main view.
 TEST_F(PlaybackRun, WithoutACardTheDriversTextShowsAndNothingPlays) {
   WriteFileBytes(dir / "song.wav", WavOf(Signal(44100, 5)));
-  WriteText(dir / "session.script", "shot box.png\nkey Space\nshot main.png\nkey Esc\n");
-  ProgramRun run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script", "--gf1=none",
-                            "--capture=" + (dir / "out.wav"), "song.wav", "/pg"});
+  ProgramRun run = RunCaptured({"--gf1=none", "song.wav", "/pg"}, "shot box.png\nkey Space\nshot main.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string text = "Could not find GF1 Base Address !!!";
-  EXPECT_TRUE(ShotShowsText(LoadShot(dir / "box.png"), (640 - 8 * static_cast<int>(text.size())) / 2, 240,
-                            Colour::White, true, text, Colour::Red));
+  EXPECT_TRUE(ShotShowsMessageText(LoadShot(dir / "box.png"), text));
   Shot main = LoadShot(dir / "main.png");
   EXPECT_TRUE(ShotShowsText(main, 6, 6, Colour::White, true, "KORA ver. 1.0"));
   Stereo capture = Capture();

@@ -138,8 +138,7 @@ TEST_F(RenderRun, AFullDiskIsReportedAndLeavesNoFile) {
   WriteText(dir / "out.wav", "older");
   RunOptions full;
   full.fileSizeLimit = 3 * GroupBytes;  // the track (10 groups) is only read
-  WriteText(dir / "session.script", "key F10\ntype out.wav\nkey Enter\nshot full.png\nkey Esc\nkey Esc\n");
-  ProgramRun run = RunAsIs({"--video=none", "--clock=virtual", "--audio=none", "--script=session.script", "song.wav"}, full);
+  ProgramRun run = RunHeadless({"song.wav"}, "key F10\ntype out.wav\nkey Enter\nshot full.png\nkey Esc\nkey Esc\n", full);
   ASSERT_EQ(run.status, 0) << run.err;
   Shot shot = LoadShot(dir / "full.png");
   EXPECT_TRUE(ShotShowsMessageBox(shot, "File write error !!!"));

@@ -8,11 +8,18 @@ KoraSession::KoraSession() : kora(dir / "kora") {
   std::filesystem::copy_file(BinDir() + "/kora", kora);
 }
 
-ProgramRun KoraSession::RunHeadless(const std::vector<std::string>& args, const std::string& script) {
+ProgramRun KoraSession::RunHeadless(const std::vector<std::string>& args, const std::string& script,
+                                    RunOptions options) {
   WriteText(dir / "session.script", script);
   std::vector<std::string> all = {"--video=none", "--clock=virtual", "--audio=none", "--script=session.script"};
   all.insert(all.end(), args.begin(), args.end());
-  return RunAsIs(all);
+  return RunAsIs(all, std::move(options));
+}
+
+ProgramRun KoraSession::RunCaptured(const std::vector<std::string>& args, const std::string& script) {
+  std::vector<std::string> all = {"--capture=" + (dir / "out.wav")};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunHeadless(all, script);
 }
 
 ProgramRun KoraSession::RunAsIs(const std::vector<std::string>& args, RunOptions options) {

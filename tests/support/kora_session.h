@@ -13,7 +13,9 @@ class KoraSession {
 
   // Writes the script and runs kora headless, on the virtual clock, without sound, in its
   // directory; args are the program's own arguments.
-  ProgramRun RunHeadless(const std::vector<std::string>& args, const std::string& script);
+  ProgramRun RunHeadless(const std::vector<std::string>& args, const std::string& script, RunOptions options = {});
+  // RunHeadless recording what the card plays into out.wav in the directory.
+  ProgramRun RunCaptured(const std::vector<std::string>& args, const std::string& script);
   // Runs kora in its directory with exactly these arguments (host options included).
   ProgramRun RunAsIs(const std::vector<std::string>& args, RunOptions options = {});
   // kora.gf1 as kora writes it (a first run with args makes it), with the values of these

@@ -69,8 +69,15 @@ bool ShotShowsMessageBox(const Shot& shot, const std::string& text) {
   int x0 = (640 - 8 * n) / 2 - 10, x1 = x0 + 8 * n + 20;
   return shot.At(x0, 235) == Colour::LightGrey && shot.At(x1, 235) == Colour::DarkGrey &&
          shot.At(x1 + 1, 235) != Colour::Red &&
-         ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, Colour::White, true, text, Colour::Red) &&
-         ShotShowsText(shot, 268, 260, Colour::White, true, "Press Any Key", Colour::Red);
+         ShotShowsMessageText(shot, text) && ShotShowsText(shot, 268, 260, Colour::White, true, "Press Any Key", Colour::Red);
+}
+
+bool ShotShowsMessageText(const Shot& shot, const std::string& text) {
+  return ShotShowsText(shot, (640 - 8 * static_cast<int>(text.size())) / 2, 240, Colour::White, true, text, Colour::Red);
+}
+
+bool ShotShowsTrackIndex(const Shot& shot, const std::string& indexOfCount) {
+  return ShotShowsText(shot, 560, 124, Colour::White, true, indexOfCount);
 }
 
 bool ShotShowsRequest(const Shot& shot, const std::string& question) {

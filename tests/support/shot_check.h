@@ -19,14 +19,15 @@ Shot LoadShot(const std::string& path);
 // pixel for pixel: the cell from x to x + 8n and from y - 1 to y + 7.
 bool ShotShowsText(const Shot& shot, int x, int y, int colour, bool shadow, const std::string& text,
                    int background = Colour::Grey);
-// The red message box around the text, as wide as the text asks, with the text and
-// "Press Any Key" in white.
-bool ShotShowsMessageBox(const Shot& shot, const std::string& text);
 // How many pixels of the colour lie in the rectangle (inclusive).
 int CountColour(const Shot& shot, int left, int top, int right, int bottom, int colour);
 // True when the shot shows the red message box with the text and "Press Any Key", as wide
 // as the text asks.
 bool ShotShowsMessageBox(const Shot& shot, const std::string& text);
+// Only the message box's text (the box may stand over the question asked before it).
+bool ShotShowsMessageText(const Shot& shot, const std::string& text);
+// The main view's "k/n": which track of how many is current.
+bool ShotShowsTrackIndex(const Shot& shot, const std::string& indexOfCount);
 // True when the shot shows the yes/no request box with the question.
 bool ShotShowsRequest(const Shot& shot, const std::string& question);
 

@@ -2,40 +2,21 @@
 // once finished.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "support/support.h"
 #include "wav/wav_capture.h"
 #include "wav/wav_header.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-fs::path FreshDir(const char* name) {
-  fs::path dir = fs::temp_directory_path() / ("kora_" + std::string(name) + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-}  // namespace
-
 TEST(WavCapture, WritesTheFramesBehindA44100StereoHeader) {
-  fs::path dir = FreshDir("capture");
-  fs::path target = dir / "take.wav";
+  TempDir dir;
+  std::string target = dir / "take.wav";
   WavCapture capture;
-  ASSERT_TRUE(capture.Open(target.string()));
+  ASSERT_TRUE(capture.Open(target));
   std::vector<int16_t> frames;
   for (int i = 0; i < 3000; ++i) frames.push_back(static_cast<int16_t>(i * 37 - 40000));
   capture.TakeFrames(frames.data(), 1000);
@@ -43,7 +24,7 @@ TEST(WavCapture, WritesTheFramesBehindA44100StereoHeader) {
   EXPECT_FALSE(fs::exists(target));  // a killed program leaves nothing
   capture.Finish();
 
-  std::vector<uint8_t> bytes = ReadAll(target);
+  std::vector<uint8_t> bytes = ReadFileBytes(target);
   ASSERT_EQ(bytes.size(), 44u + 1500 * 4);
   WavHeader header;
   std::copy(bytes.begin(), bytes.begin() + 44, header.bytes.begin());
@@ -55,7 +36,6 @@ TEST(WavCapture, WritesTheFramesBehindA44100StereoHeader) {
   EXPECT_EQ(header.DataSize(), 6000u);
   EXPECT_EQ(header.RiffSize(), bytes.size() - 8);
   EXPECT_EQ(std::memcmp(bytes.data() + 44, frames.data(), 6000), 0);
-  fs::remove_all(dir);
 }
 
 TEST(WavCapture, UnwritableTargetIsReportedAndIgnored) {
