@@ -1,7 +1,6 @@
 #include "playlist/playlist.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 #include <vector>
 
