@@ -1,6 +1,5 @@
 #include "list_editor/list_files.h"
 
-
 #include "host/files.h"
 #include "host/input.h"
 #include "host/keys.h"
