@@ -29,7 +29,10 @@ const char* const Arrow[ArrowHeight] = {
 
 class WindowBackend final : public VideoBackend {
  public:
-  ~WindowBackend() override { Close(); }
+  // Only CloseGraphics closes the window. The destructor runs at exit, and that exit may come
+  // from the window system's own handler for a broken connection, where any further call
+  // into it would wait for ever; the process's end closes what is left.
+  ~WindowBackend() override = default;
 
   int Open() override {
     // The window system's own image transfer takes just the changed rectangles; SDL's

@@ -99,27 +99,48 @@ TEST_F(KoraHost, NoDisplaySaysSoAndHowToRunHeadless) {
   EXPECT_NE(run.err.find("--video=none"), std::string::npos) << run.err;
 }
 
+// A virtual X display of its own, ended with the object; the options run kora on it.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() : number(90 + static_cast<int>(getpid() % 100)) {
+    server = fork();
+    if (server == 0) {
+      execlp("Xvfb", "Xvfb", (":" + std::to_string(number)).c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~VirtualDisplay() { End(); }
+  void End() {
+    if (server <= 0) return;
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    server = 0;
+  }
+  RunOptions Options() const {
+    RunOptions options;
+    // The X and D-Bus client libraries keep a few allocations to the end of the process,
+    // which a sanitizer build would count as our leaks; the headless runs check ours.
+    options.environment = {"DISPLAY=:" + std::to_string(number), "SDL_AUDIODRIVER=dummy",
+                           "ASAN_OPTIONS=detect_leaks=0"};
+    return options;
+  }
+
+ private:
+  int number;
+  pid_t server = 0;
+};
+
 // A real window on a virtual X display shows the same framebuffer as a headless run.
 TEST_F(KoraHost, WindowRunShowsTheSameScreen) {
   if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-  int display = 90 + static_cast<int>(getpid() % 100);
-  pid_t xvfb = fork();
-  if (xvfb == 0) {
-    execlp("Xvfb", "Xvfb", (":" + std::to_string(display)).c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-  for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  VirtualDisplay display;
   const std::string script = "wait 100\nkey Right\nwait 100\nshot shot.png\nkey Esc\n";
-  RunOptions options;
-  // The X and D-Bus client libraries keep a few allocations to the end of the process,
-  // which a sanitizer build would count as our leaks; the headless runs check ours.
-  options.environment = {"DISPLAY=:" + std::to_string(display), "SDL_AUDIODRIVER=dummy",
-                         "ASAN_OPTIONS=detect_leaks=0"};
-  ProgramRun window = Run({"--clock=virtual", "--audio=none", "--script=session.script", "song.wav"}, script, options);
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
+  ProgramRun window =
+      Run({"--clock=virtual", "--audio=none", "--script=session.script", "song.wav"}, script, display.Options());
+  display.End();
   ASSERT_EQ(window.status, 0) << window.out << window.err;
   std::vector<uint8_t> windowShot = ReadFileBytes(dir / "shot.png");
   fs::remove(dir / "shot.png");
@@ -128,4 +149,21 @@ TEST_F(KoraHost, WindowRunShowsTheSameScreen) {
   ASSERT_EQ(headless.status, 0) << headless.err;
   EXPECT_FALSE(windowShot.empty());
   EXPECT_EQ(windowShot, ReadFileBytes(dir / "shot.png"));
+}
+
+// The display going away under a running window (the X server ended, the session closed)
+// ends kora, never leaves it waiting for a display that is gone.
+TEST_F(KoraHost, ADisplayThatGoesAwayEndsTheProgram) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay display;
+  RunOptions options = display.Options();
+  options.timeoutSeconds = 30;
+  std::thread ender([&display] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    display.End();
+  });
+  ProgramRun run = Run({"--audio=none", "--script=session.script", "song.wav"}, "wait 60000\nkey Esc\n", options);
+  ender.join();
+  EXPECT_FALSE(run.timedOut) << "kora went on after its display had gone";
+  EXPECT_NE(run.status, 0) << run.err;
 }
