@@ -4,13 +4,9 @@
 
 SettingsRecord Settings;
 int DelayBufferCount = MaxDelayBuffers;
-bool timeDisplayOn = true;
-uint8_t timeMode = 1;
 
 void SetDefaultSettings() {
   for (const SettingRow& row : SettingRows()) SetSettingValue(row, row.defaultValue);
   Settings.Q[0] = EqBand {};
   Settings.E[0] = EchoTap {};
-  timeDisplayOn = true;
-  timeMode = 1;
 }

@@ -52,10 +52,7 @@ constexpr int MaxDelayBuffers = 20;
 constexpr int DelayBufferMs = 186;
 extern int DelayBufferCount;
 
-// Values that are not persisted but start over with the defaults: the panel's time display
-// (on, mode 1..4). The flanger's sample counters belong to each effects engine.
-extern bool timeDisplayOn;
-extern uint8_t timeMode;
-
-// Sets every field to its default together with the unpersisted values above.
+// Sets every field to its default. What is not persisted starts over with its owner: the
+// panel's time display with the panel's memory, the flanger's sample counters with each
+// effects engine.
 void SetDefaultSettings();

@@ -3,8 +3,8 @@
 #include "config/config_file.h"
 #include "core/help.h"
 #include "core/main_view.h"
-#include "core/memory_blocks.h"
 #include "core/player.h"
+#include "core/program_audio.h"
 #include "core/search.h"
 #include "effects/filter_display.h"
 #include "effects/render.h"
@@ -99,32 +99,32 @@ void GoTo(int32_t position) {
 }
 
 // direction: where to look on when the entry's file has gone.
-void ReloadAt(int index, int8_t direction) {
+void ReloadAt(ProgramAudio& audio, int index, int8_t direction) {
   CurrentTrack.file.Close();
   CurrentTrack.index = static_cast<uint8_t>(index);
-  LoadTrack(true, direction);
+  LoadTrackIntoView(audio, direction);
 }
 
-void ExchangeLists() {
+void ExchangeLists(ProgramAudio& audio) {
   if (secondPlaylist.count == 0) return;
   CurrentTrack.file.Close();
   ExchangePlaylists();
   CurrentTrack.index = 1;
-  LoadTrack(true);
+  LoadTrackIntoView(audio);
   GoTo(CurrentTrack.position);
 }
 
-// The list editor returns the track to show; whatever it did to the lists, that track
-// is loaded afresh.
-void EditLists() {
+// The list editor plays through the program's audio; it returns the track to show, and
+// whatever it did to the lists, that track is loaded afresh.
+void EditLists(ProgramAudio& audio) {
   MouseHide();
   ClearDevice();
   MouseShow();
-  int track = ListEditor();
+  int track = ListEditor([&audio] { PlayForListEditor(audio); });
   CurrentTrack.file.Close();
   MainScreen();
   CurrentTrack.index = static_cast<uint8_t>(track);
-  LoadTrack(true);
+  LoadTrackIntoView(audio);
 }
 
 void AskAndSearchLevel() {
@@ -134,21 +134,21 @@ void AskAndSearchLevel() {
   GoTo(CurrentTrack.position);
 }
 
-// F3 and F10 run on the program's engine; their screens leave the main screen to be
-// drawn anew.
-void ShowFilterScreen() {
-  if (EffectsEngine* engine = ProgramEngine()) ShowFilter(*engine);
+// F3 and F10 run on the program's engine, F10 into its render buffer; their screens leave
+// the main screen to be drawn anew.
+void ShowFilterScreen(ProgramAudio& audio) {
+  ShowFilter(audio.Engine());
   MainScreen();
   GoTo(CurrentTrack.position);
 }
 
-void SaveWithEffects() {
-  if (EffectsEngine* engine = ProgramEngine()) SaveWavWithEffects(*engine, CurrentTrack.header, RenderBuffer);
+void SaveWithEffects(ProgramAudio& audio) {
+  SaveWavWithEffects(audio.Engine(), CurrentTrack.header, audio.RenderBuffer());
   MainScreen();
   GoTo(CurrentTrack.position);
 }
 
-void ExtendedAction(uint8_t code) {
+void ExtendedAction(ProgramAudio& audio, uint8_t code) {
   const int64_t rate = CurrentTrack.info.rate;
   const int index = CurrentTrack.index;
   switch (code) {
@@ -170,24 +170,24 @@ void ExtendedAction(uint8_t code) {
       GoTo(CurrentTrack.position);
       break;
     case Scan::F5: AskAndSearchLevel(); break;
-    case Scan::F7: ExchangeLists(); break;
+    case Scan::F7: ExchangeLists(audio); break;
     case Scan::F9:
       ShowTitles = ShowTitles ? 0 : 1;
       DrawTitleBar();
       break;
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
-    case Scan::PgUp: ReloadAt(index < firstPlaylist.count ? index + 1 : index, +1); break;
-    case Scan::PgDn: ReloadAt(index >= 2 ? index - 1 : index, -1); break;
-    case Scan::AltP: EditLists(); break;
-    case Scan::F3: ShowFilterScreen(); break;
-    case Scan::F10: SaveWithEffects(); break;
+    case Scan::PgUp: ReloadAt(audio, index < firstPlaylist.count ? index + 1 : index, +1); break;
+    case Scan::PgDn: ReloadAt(audio, index >= 2 ? index - 1 : index, -1); break;
+    case Scan::AltP: EditLists(audio); break;
+    case Scan::F3: ShowFilterScreen(audio); break;
+    case Scan::F10: SaveWithEffects(audio); break;
     default: break;
   }
 }
 
-void RunAction(const LoopInput& in) {
+void RunAction(ProgramAudio& audio, const LoopInput& in) {
   switch (in.key) {
-    case Key::Extended: ExtendedAction(in.extended); break;
+    case Key::Extended: ExtendedAction(audio, in.extended); break;
     case Key::Plus:
       if (Zoom < MaxZoom) Zoom = static_cast<uint16_t>(Zoom * 2);
       Draw();
@@ -196,20 +196,20 @@ void RunAction(const LoopInput& in) {
       if (Zoom >= 2) Zoom = static_cast<uint16_t>(Zoom / 2);
       Draw();
       break;
-    case Key::Enter: PlayFromMainView(); break;
+    case Key::Enter: PlayFromMainView(audio); break;
     default: break;
   }
 }
 
 }  // namespace
 
-void MainLoop() {
+void MainLoop(ProgramAudio& audio) {
   bool fromMouse = false;
   do {
     LoopInput in = GetInput(fromMouse);
     fromMouse = in.fromMouse;
     mainKey = in.key;
-    RunAction(in);
+    RunAction(audio, in);
     while (KeyPressed()) ReadKey();
   } while (mainKey != Key::Esc);
 }

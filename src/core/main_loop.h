@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+class ProgramAudio;
+
 // A key handed to the loop instead of reading the keyboard; start-up sets it (StartKey
 // only empties the keyboard buffer, Enter starts playing at once).
 constexpr uint8_t StartKey = 1;  // a key with no action of its own
@@ -17,5 +19,6 @@ extern PendingKeyRecord PendingKey;
 // inside them never ends the loop.
 extern uint8_t mainKey;
 
-// Returns when Esc (or the EXIT button, or a click at 0,0) was handled.
-void MainLoop();
+// Returns when Esc (or the EXIT button, or a click at 0,0) was handled. Playing, F3 and F10
+// use the program's audio.
+void MainLoop(ProgramAudio& audio);

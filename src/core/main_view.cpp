@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/main_loop.h"
+#include "core/program_audio.h"
 #include "core/search.h"
 #include "host/screen.h"
 #include "panel/panel.h"
@@ -88,12 +89,6 @@ void DrawPeakTexts(const BlockPeak& peak) {
   }
 }
 
-void RedrawWaveView() { DrawWaveView(Zoom); }
-
-// Track loading lies below the main view; it learns here how to redraw the waveform when a
-// track is loaded from the main view (LoadTrack(true)).
-[[maybe_unused]] const bool waveViewRedrawSet = (SetWaveViewRedraw(RedrawWaveView), true);
-
 }  // namespace
 
 std::string ScaleLabel(int line, uint16_t zoom) {
@@ -158,4 +153,11 @@ void MainScreen() {
   }
   DrawLevelScale();
   MouseShow();
+}
+
+void LoadTrackIntoView(ProgramAudio& audio, int8_t direction) {
+  LoadTrack(direction);
+  audio.FollowCurrentTrack();
+  DrawWaveView(Zoom);
+  ShowTrackInfo();
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+class ProgramAudio;
+
 // Vertical magnification of the waveform, a power of two 1..8192.
 constexpr uint16_t MinZoom = 1;
 constexpr uint16_t MaxZoom = 8192;
@@ -15,6 +17,10 @@ void MainScreen();
 // The scale, the waveform of SampleBlock at the given zoom, its peak marks and the texts
 // below the view.
 void DrawWaveView(uint16_t zoom);
+// The first playlist's entry CurrentTrack.index becomes the current track (LoadTrack,
+// with its direction) and the program's engine follows it; the main view then shows it:
+// the waveform at the cursor and the title bar and info box.
+void LoadTrackIntoView(ProgramAudio& audio, int8_t direction = 1);
 
 // The buttons beside the view, top to bottom: PLAY, LIST, HELP, EXIT, each a raised box
 // 14 pixels below the one before. A click counts from one pixel inside the left edge to

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/main_view.h"
-#include "core/memory_blocks.h"
+#include "core/program_audio.h"
 #include "host/screen.h"
 #include "playback/playback.h"
 #include "playlist/playlist.h"
@@ -14,8 +14,6 @@
 
 namespace {
 
-PanelMemory panelMemory;
-
 // Playback starts at the block the view shows.
 void SeekToCursor() {
   if (!CurrentTrack.file.IsOpen()) return;
@@ -24,30 +22,31 @@ void SeekToCursor() {
 
 }  // namespace
 
-void PlayFromMainView() {
-  if (!ProgramEngine()) return;  // start-up creates it before the main loop runs
+void PlayFromMainView(ProgramAudio& audio) {
   MouseHide();
   ClearDevice();
   MouseShow();
   ShowTrackInfo();
   for (;;) {
     SeekToCursor();
-    auto playback = std::make_unique<Playback>(panelMemory, *ProgramEngine());
+    auto playback = std::make_unique<Playback>(audio.Panel(), audio.Engine());
     bool ended = playback->PlayTrack();
     playback.reset();
     ReadBlock(CurrentTrack.position);
     if (!ended) break;
     CurrentTrack.index = static_cast<uint8_t>(CurrentTrack.index < firstPlaylist.count ? CurrentTrack.index + 1 : 1);
     CurrentTrack.file.Close();
-    LoadTrack(false);
+    LoadTrack();
+    audio.FollowCurrentTrack();
+    ShowTrackInfo();
   }
   MainScreen();
   DrawWaveView(Zoom);
 }
 
-void PlayForListEditor() {
-  if (!ProgramEngine()) return;
+void PlayForListEditor(ProgramAudio& audio) {
+  audio.FollowCurrentTrack();
   SeekToCursor();
-  auto playback = std::make_unique<Playback>(panelMemory, *ProgramEngine());
+  auto playback = std::make_unique<Playback>(audio.Panel(), audio.Engine());
   playback->PlayTrack();  // the editor plays one track and redraws itself afterwards
 }

@@ -1,9 +1,12 @@
-// Playing from the main view (Enter, PLAY, /pg): the current track and then the next ones
-// of the first playlist, wrapping to the first, until the user stops. The panel's memory
-// (its page, the meters' levels, the slow warning) lives here for the whole run; each
-// track's playback gets its own engine and panel.
+// Playing with the control panel, through the program's engine and the panel's memory that
+// the program's audio owner holds. Each track's playback gets a Playback of its own, with
+// its panel.
 #pragma once
 
-void PlayFromMainView();
-// Enter in the list editor: the current track once, with the control panel.
-void PlayForListEditor();
+class ProgramAudio;
+
+// Playing from the main view (Enter, PLAY, /pg): the current track and then the next ones
+// of the first playlist, wrapping to the first, until the user stops.
+void PlayFromMainView(ProgramAudio& audio);
+// Enter in the list editor, which has just made the track current: that track once.
+void PlayForListEditor(ProgramAudio& audio);

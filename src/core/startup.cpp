@@ -6,15 +6,12 @@
 #include "core/command_line.h"
 #include "core/main_loop.h"
 #include "core/main_view.h"
-#include "core/memory_blocks.h"
-#include "core/player.h"
+#include "core/program_audio.h"
 #include "gf1/gf1.h"
 #include "host/console.h"
 #include "host/runtime.h"
-#include "list_editor/list_editor.h"
 #include "ui/toolkit.h"
 #include "ui/track_info.h"
-#include "ui/track_load.h"
 #include "wav/track.h"
 #include "wav/wav_capture.h"
 
@@ -31,13 +28,13 @@ const char* const KoraUsage =
 namespace {
 
 // Values the main view starts the run with; the panel and the playback start from their
-// own objects' values (core/player.cpp).
+// own objects' values (the program's audio, core/program_audio.h).
 void SetStartValues() { ShowTitles = 1; }
 
-[[noreturn]] void EndKora() {
+[[noreturn]] void EndKora(ProgramAudio& audio) {
   CurrentTrack.file.Close();
   CloseGraphicsMode();
-  FreeMemoryBlocks();
+  audio.Free();
   ExitProgram(ExitNormal);
 }
 
@@ -60,20 +57,22 @@ void RunKora(const std::vector<std::string>& args) {
   Gf1Startup();  // a missing card is only recorded in gf1Status
   if (args.empty() || args.size() > 2) ShowUsage();
   SetStartValues();
-  AllocateFlangerTable();
-  AllocateRenderBuffer();
+  // The program's audio lives until the end; the program ends by ExitProgram, so EndKora
+  // frees it.
+  ProgramAudio audio;
+  audio.AllocateFlangerTable();
+  audio.AllocateRenderBuffer();
   LoadConfig();
   LoadCommandLine(args);
-  AllocateSampleRing();
+  audio.AllocateSampleRing();
   // The engine starts with nextBuffer 1, builds the flanger table from the settings just
   // read and designs the six bands; every track opened from here on is its source.
-  CreateProgramEngine();
-  SetListTrackPlayer(PlayForListEditor);
+  audio.CreateEngine();
   CurrentTrack.index = 1;
   Zoom = 1;
   MainScreen();
-  LoadTrack(true);
+  LoadTrackIntoView(audio);
   if (MousePresent) MouseShow();
-  MainLoop();
-  EndKora();
+  MainLoop(audio);
+  EndKora(audio);
 }

@@ -27,12 +27,11 @@ constexpr int TitleMaxChars = 60;
 constexpr uint8_t AllAttributes = 0x3F;
 constexpr int LeftButtonAlone = 1;
 
-void (*listTrackPlayer)() = nullptr;
-
 // One run of the editor: the highlighted track and the printout's fields.
 class ListEditorSession {
  public:
-  explicit ListEditorSession(int current) : current(current) {}
+  ListEditorSession(int current, const std::function<void()>& playCurrentTrack)
+      : current(current), playCurrentTrack(playCurrentTrack) {}
   int Run();
 
  private:
@@ -51,6 +50,7 @@ class ListEditorSession {
   int Count() const { return firstPlaylist.count; }
 
   int current;
+  const std::function<void()>& playCurrentTrack;
   PrintFields printFields;
 };
 
@@ -179,8 +179,9 @@ void ListEditorSession::Play() {
   ClearDevice();
   MouseShow();
   CurrentTrack.index = static_cast<uint8_t>(current);
-  LoadTrack(false);
-  if (listTrackPlayer) listTrackPlayer();
+  LoadTrack();
+  ShowTrackInfo();
+  playCurrentTrack();
   current = CurrentTrack.index;
   Redraw();
 }
@@ -259,6 +260,6 @@ int ListEditorSession::Run() {
 
 }  // namespace
 
-int ListEditor() { return ListEditorSession(CurrentTrack.index).Run(); }
-
-void SetListTrackPlayer(void (*playCurrentTrack)()) { listTrackPlayer = playCurrentTrack; }
+int ListEditor(const std::function<void()>& playCurrentTrack) {
+  return ListEditorSession(CurrentTrack.index, playCurrentTrack).Run();
+}

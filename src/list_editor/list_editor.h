@@ -4,13 +4,17 @@
 // at a time, deleted, reordered, moved to the second playlist; the lists exchanged,
 // saved, saved under a new name and printed; titles edited; a track played.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "playlist/playlist.h"
 
 // Runs the editor from the main view's current track until Esc; returns the track then
-// highlighted (1..count of the first playlist).
-int ListEditor();
+// highlighted (1..count of the first playlist). Enter makes the highlighted track current
+// and plays it with playCurrentTrack, which the program above the editor gives (the player,
+// its engine and the panel's memory are the program's); the panel may change the current
+// track meanwhile.
+int ListEditor(const std::function<void()>& playCurrentTrack);
 
 // The screen: title line, total time, and the 64 rows.
 void DrawListScreen();
@@ -25,9 +29,3 @@ void ShowListHelp();
 // What a row shows of a track, in font codes: with ShowTitles the title (more than 25
 // characters: the first 25 and ">"), otherwise the file name (more than 25: the last 25).
 std::string TrackRowText(const Track& track);
-
-// Enter plays the highlighted track with the control panel. The player, its engine and the
-// panel's memory belong to the program above the editor, which hands in how the current
-// track is played once; the panel may change the current track meanwhile. Without a player,
-// Enter makes the track current and nothing more.
-void SetListTrackPlayer(void (*playCurrentTrack)());

@@ -1,8 +1,8 @@
 // The control panel shown while a track plays: the whole screen of boxes, meters, the
 // seven-segment time and the adjustable items, and the handling of mouse and keys that the
 // playback calls (Poll) while it waits and fills. One Panel lives for one playback; what
-// stays from one playback to the next is in PanelMemory, which the program holds for the
-// whole run.
+// stays from one playback to the next is in PanelMemory, which the program's audio owner
+// (core/program_audio.h) holds for the whole run.
 #pragma once
 #include <cstdint>
 
@@ -18,6 +18,9 @@ struct PanelMemory {
   uint8_t panelPage = PageEqualiser;
   int16_t levelLeft = 0, levelRight = 0;  // meters' levels with peak hold, -1..128
   bool slowWarningShown = false;          // playback's "too slow" text is on the screen
+  // The time display, not persisted: each run starts with it on, in mode 1..4 = 1.
+  bool timeDisplayOn = true;
+  uint8_t timeMode = 1;
 };
 
 
@@ -119,6 +122,10 @@ void DrawLevelBar(int x, int y, int level);
 // The rows of a bar meter that differ between two levels, drawn as for the second.
 void DrawLevelBarChange(int x, int y, int from, int to);
 constexpr int LeftBarX = 568, RightBarX = 618, BarMeterY = 298;
+
+// After every change of the current track: the engine reads the track and designs its
+// equaliser for the track's rate.
+void FollowCurrentTrack(EffectsEngine& engine);
 
 // The play position of voice `voice` moved to `del` ms behind voice 0.
 void AlignVoiceDelay(uint8_t voice, uint16_t del);

@@ -14,6 +14,7 @@
 #include "panel/panel_layout.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
+#include "ui/track_info.h"
 #include "ui/track_load.h"
 #include "wav/track.h"
 
@@ -65,10 +66,17 @@ void Panel::SeekBack() {
   if (position >= d && position - d >= WavHeaderBytes) SetReadPosition(position - d);
 }
 
+void FollowCurrentTrack(EffectsEngine& engine) {
+  engine.SetSource(TrackSource {&CurrentTrack.file, CurrentTrack.info.kind, CurrentTrack.info.rate});
+  engine.DesignAllBands();
+}
+
 void Panel::SwitchTrack(int8_t step) {
-  // The track handling opens the new track and points the engine at it, with the bands
-  // designed for its rate.
+  // The track handling opens the new track; the engine reads it, with the bands designed
+  // for its rate.
   ::SwitchTrack(step);
+  FollowCurrentTrack(engine);
+  ShowTrackInfo();
   // The new track plays from its first sample.
   SetReadPosition(WavHeaderBytes);
   ApplyFrequency();
@@ -120,7 +128,7 @@ void Panel::Keys() {
     case Scan::F2:
     case Scan::F3:
     case Scan::F4:
-      timeMode = static_cast<uint8_t>(scan - Scan::F1 + 1);
+      memory.timeMode = static_cast<uint8_t>(scan - Scan::F1 + 1);
       RedrawTimeMarks();
       break;
     case Scan::F5:
@@ -271,7 +279,7 @@ void Panel::TimeBoxClick(int y) {
   if (Inside(y, T.y - 3, T.y + 9)) {
     SwitchTimeDisplay();
   } else if (Inside(y, T.y + 11, T.y + 23)) {
-    timeMode = static_cast<uint8_t>(timeMode >= 4 ? 1 : timeMode + 1);
+    memory.timeMode = static_cast<uint8_t>(memory.timeMode >= 4 ? 1 : memory.timeMode + 1);
     RedrawTimeMarks();
   }
 }

@@ -63,9 +63,10 @@ void DrawTimeColon(int colour) {
   }
 }
 
-void DrawTimeModeMarks() {
-  int playlistMark = timeDisplayOn && (timeMode == 3 || timeMode == 4) ? Colour::Green : Colour::Silver;
-  int leftMark = timeDisplayOn && (timeMode == 2 || timeMode == 4) ? Colour::Green : Colour::Silver;
+void DrawTimeModeMarks(const PanelMemory& memory) {
+  bool on = memory.timeDisplayOn;
+  int playlistMark = on && (memory.timeMode == 3 || memory.timeMode == 4) ? Colour::Green : Colour::Silver;
+  int leftMark = on && (memory.timeMode == 2 || memory.timeMode == 4) ? Colour::Green : Colour::Silver;
   SetColor(playlistMark);
   Circle(T.x - 9, T.y + 18, 3);
   PutPixel(T.x - 9, T.y + 18, playlistMark);
@@ -230,9 +231,9 @@ void Panel::BuildPanelScreen() {
   DrawIterationValue();
   // The time box.
   Titled(T.x - 20, T.y - 20, 144, 46, " Time ");
-  DrawTimeColon(timeDisplayOn ? Colour::Green : Colour::Silver);
+  DrawTimeColon(memory.timeDisplayOn ? Colour::Green : Colour::Silver);
   BlankTimeDigits();
-  DrawTimeModeMarks();
+  DrawTimeModeMarks(memory);
   DrawTimeButton();
   Raised(T.x + 80, T.y + 11, 40, 12);
   DrawText(T.x + 84, T.y + 14, Colour::Red, WithShadow, "TYPE");
@@ -290,7 +291,8 @@ void Panel::DrawIterationValue() {
 void Panel::DrawTimeButton() {
   MouseHide();
   Raised(T.x + 80, T.y - 3, 40, 12);
-  DrawText(T.x + 84, T.y, timeDisplayOn ? Colour::Green : Colour::White, WithShadow, timeDisplayOn ? "ON" : "OFF");
+  bool on = memory.timeDisplayOn;
+  DrawText(T.x + 84, T.y, on ? Colour::Green : Colour::White, WithShadow, on ? "ON" : "OFF");
   MouseShow();
 }
 
@@ -353,11 +355,11 @@ void Panel::ShowPlayPosition() {
   if (markerBlock >= 0) LineIn(Colour::Grey, markerX(markerBlock), 462, markerX(markerBlock), 470);
   LineIn(Colour::White, markerX(block), 462, markerX(block), 470);
   markerBlock = block;
-  if (timeDisplayOn) {
+  if (memory.timeDisplayOn) {
     TrackTime t = BlockToTrackTime(block, track.info.rate);
     TrackTime entry = firstPlaylist.tracks[track.index].time;
     TrackTime shown = t;
-    switch (timeMode) {
+    switch (memory.timeMode) {
       case 2: shown = TimeLeft(entry, t); break;
       case 3: shown = AddTrackTime(TimeBefore, t); break;
       case 4: shown = AddTrackTime(TimeAfter, TimeLeft(entry, t)); break;
@@ -368,15 +370,15 @@ void Panel::ShowPlayPosition() {
   MouseShow();
 }
 
-void Panel::RedrawTimeMarks() { DrawTimeModeMarks(); }
+void Panel::RedrawTimeMarks() { DrawTimeModeMarks(memory); }
 void Panel::SwitchTimeDisplay() {
-  timeDisplayOn = !timeDisplayOn;
+  memory.timeDisplayOn = !memory.timeDisplayOn;
   MouseHide();
-  if (timeDisplayOn) {
+  if (memory.timeDisplayOn) {
     DrawTimeColon(Colour::Green);
-    DrawTimeModeMarks();
+    DrawTimeModeMarks(memory);
   } else {
-    DrawTimeModeMarks();
+    DrawTimeModeMarks(memory);
     DrawTimeColon(Colour::Silver);
     BlankTimeDigits();
   }

@@ -6,13 +6,9 @@
 #include "config/settings_table.h"
 #include "playlist/playlist.h"
 #include "ui/message_box.h"
-#include "ui/track_info.h"
 #include "wav/track.h"
 
 namespace {
-
-void (*waveViewRedraw)() = nullptr;
-void (*trackOpened)() = nullptr;
 
 // Opens entry index as the current track; the message to show when it cannot be used.
 const char* TryEntry(int index) {
@@ -63,17 +59,10 @@ uint16_t FrequencyOfRate(uint32_t rate) {
   return static_cast<uint16_t>(std::clamp<uint32_t>(rate, range.min, range.max));
 }
 
-void SetWaveViewRedraw(void (*redraw)()) { waveViewRedraw = redraw; }
-
-void SetTrackOpened(void (*opened)()) { trackOpened = opened; }
-
-void LoadTrack(bool redraw, int8_t direction) {
+void LoadTrack(int8_t direction) {
   OpenCurrentEntry(direction < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  if (trackOpened) trackOpened();
   StartAtFirstBlock();
-  if (redraw && waveViewRedraw) waveViewRedraw();
-  ShowTrackInfo();
 }
 
 void SwitchTrack(int8_t step) {
@@ -81,7 +70,5 @@ void SwitchTrack(int8_t step) {
   CurrentTrack.index = static_cast<uint8_t>(std::clamp<int>(index, 1, std::max<int>(firstPlaylist.count, 1)));
   OpenCurrentEntry(step < 0 ? -1 : 1);
   Settings.FR = FrequencyOfRate(CurrentTrack.info.rate);
-  if (trackOpened) trackOpened();
-  ShowTrackInfo();
   StartAtFirstBlock();
 }

@@ -5,24 +5,17 @@
 
 #include "wav/wav_header.h"
 
-// Opens the first playlist's entry CurrentTrack.index and shows it from its start: FR
-// follows its rate, the title bar and info box show it, and with redraw the main view's
-// waveform too. An entry whose file is gone or no longer accepted is reported in a message
-// box and the nearest entry that opens, looking on in the direction of the move (+1
-// onwards, -1 back, around the list's ends), takes its place; with none left the program
-// ends.
-void LoadTrack(bool redraw, int8_t direction = 1);
-// The track change while playing: index + step, kept within 1..count; the panel does the
-// rest of the switch.
+// Opens the first playlist's entry CurrentTrack.index and puts the view's cursor at its
+// first block: FR follows its rate. An entry whose file is gone or no longer accepted is
+// reported in a message box and the nearest entry that opens, looking on in the direction
+// of the move (+1 onwards, -1 back, around the list's ends), takes its place; with none
+// left the program ends. It draws nothing else: the caller points its effects engine at
+// the new track and draws what it shows (the main view's waveform, the title bar and info
+// box with ShowTrackInfo).
+void LoadTrack(int8_t direction = 1);
+// The track change while playing: index + step, kept within 1..count, opened as LoadTrack
+// opens; the panel does the rest of the switch.
 void SwitchTrack(int8_t step);
-
-// The main view, which lies above this layer, hands in how its waveform is drawn; until it
-// does, LoadTrack(true) draws no waveform.
-void SetWaveViewRedraw(void (*redraw)());
-// Start-up hands in what follows the opening of a track file (the effects engine is pointed
-// at it and designs its equaliser for the track's rate); it runs in LoadTrack and
-// SwitchTrack once FR follows the new rate.
-void SetTrackOpened(void (*opened)());
 
 // The message for a header that is not accepted ("File not recognized !!!" or "File read
 // error !!!"); nullptr for an accepted kind.

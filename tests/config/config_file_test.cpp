@@ -46,12 +46,8 @@ TEST_F(Config, DefaultsAndTheirFile) {
 TEST_F(Config, NoFileLeavesDefaultsAndWritesThem) {
   TempDir dir;
   Settings.LV = 7;  // whatever was there before is replaced by the defaults
-  timeDisplayOn = false;
-  timeMode = 3;
   LoadConfigFile(dir / "kora.gf1");
   EXPECT_EQ(Settings.LV, 400);
-  EXPECT_TRUE(timeDisplayOn);
-  EXPECT_EQ(timeMode, 1);
   EXPECT_EQ(ReadText(dir / "kora.gf1"), DefaultFileText());
   EXPECT_EQ(dir.Names(), std::vector<std::string> {"kora.gf1"});
 }

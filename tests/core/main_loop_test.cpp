@@ -5,6 +5,7 @@
 #include "core/help.h"
 #include "core/main_loop.h"
 #include "core/main_view.h"
+#include "core/program_audio.h"
 #include "core/search.h"
 #include "core/view_fixture.h"
 #include "host/clock.h"
@@ -33,6 +34,10 @@ class Loop : public ::testing::Test {
     ShowTitles = 1;
     TotMaxPeaks = 0;
     secondPlaylist = Playlist();
+    audio.AllocateFlangerTable();
+    audio.AllocateRenderBuffer();
+    audio.AllocateSampleRing();
+    audio.CreateEngine();
   }
   // One track of blocks + extra frames at the rate (lastBlock = blocks when extra > 0).
   std::string MakeTrack(const std::string& name, int blocks, int extra, uint32_t rate = 44100) {
@@ -47,8 +52,11 @@ class Loop : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(LoadScript(path, error)) << error;
     PendingKey = {true, 1};
-    MainLoop();
+    MainLoop(audio);
   }
+  // The program's audio as start-up makes it; the loop's track changes point its engine
+  // at the new track.
+  ProgramAudio audio;
   TempDir dir;
 };
 

@@ -1,30 +1,27 @@
-// The memory blocks start-up reserves, with memory as scarce as DOS made it.
+// The memory blocks the program's audio reserves at start-up, with memory as scarce as DOS
+// made it.
 #include <gtest/gtest.h>
 
-#include <limits>
-
-#include "core/memory_blocks.h"
+#include "core/program_audio.h"
 
 namespace {
 
 class MemoryBlocks : public ::testing::Test {
  protected:
-  void TearDown() override {
-    FreeMemoryBlocks();
-    memoryLimit = std::numeric_limits<uint64_t>::max();
-    DelayBufferCount = MaxDelayBuffers;
-  }
+  void TearDown() override { DelayBufferCount = MaxDelayBuffers; }
 };
 
 }  // namespace
 
 TEST_F(MemoryBlocks, PlentyOfMemoryGivesTwentyDelayBuffers) {
-  AllocateFlangerTable();
-  AllocateRenderBuffer();
-  AllocateSampleRing();
+  ProgramAudio audio;
+  audio.AllocateFlangerTable();
+  audio.AllocateRenderBuffer();
+  audio.AllocateSampleRing();
   EXPECT_EQ(DelayBufferCount, 20);
-  for (int b = 1; b <= 20; ++b) ASSERT_NE(SampleRing[b], nullptr) << b;
-  EXPECT_EQ(SampleRing[1]->Samples(Channel::Left)[100], 0) << "buffers start silent";
+  for (int b = 1; b <= 20; ++b) ASSERT_NE(audio.RingBlock(b), nullptr) << b;
+  EXPECT_EQ(audio.RingBlock(1)->Samples(Channel::Left)[100], 0) << "buffers start silent";
+  EXPECT_EQ(audio.RenderBuffer()[RenderBufferSamples - 1], 0);
 }
 
 TEST_F(MemoryBlocks, TheRingTakesWhatLeavesThirtyThousandBytesFree) {
@@ -38,23 +35,49 @@ TEST_F(MemoryBlocks, TheRingTakesWhatLeavesThirtyThousandBytesFree) {
       {100000000, 20},
   };
   for (const Case& c : cases) {
-    memoryLimit = c.limit;
-    AllocateSampleRing();
+    ProgramAudio audio(c.limit);
+    audio.AllocateSampleRing();
     EXPECT_EQ(DelayBufferCount, c.count) << c.limit;
     if (c.count < 20) {
-      EXPECT_EQ(SampleRing[c.count + 1], nullptr);
+      EXPECT_EQ(audio.RingBlock(c.count + 1), nullptr);
     }
-    FreeMemoryBlocks();
-    EXPECT_EQ(LargestFreeBlock(), c.limit) << "freeing gives everything back";
+    audio.Free();
+    EXPECT_EQ(audio.LargestFreeBlock(), c.limit) << "freeing gives everything back";
   }
 }
 
 TEST_F(MemoryBlocks, TooLittleMemoryEndsTheProgram) {
-  memoryLimit = 44099;
-  EXPECT_EXIT(AllocateFlangerTable(), ::testing::ExitedWithCode(1), "");
-  memoryLimit = 44100 + 32767;
-  AllocateFlangerTable();
-  EXPECT_EXIT(AllocateRenderBuffer(), ::testing::ExitedWithCode(1), "");
-  memoryLimit = 44100 + 62775;
-  EXPECT_EXIT(AllocateSampleRing(), ::testing::ExitedWithCode(1), "");
+  {
+    ProgramAudio audio(44099);
+    EXPECT_EXIT(audio.AllocateFlangerTable(), ::testing::ExitedWithCode(1), "");
+  }
+  {
+    ProgramAudio audio(44100 + 32767);
+    audio.AllocateFlangerTable();
+    EXPECT_EXIT(audio.AllocateRenderBuffer(), ::testing::ExitedWithCode(1), "");
+  }
+  {
+    ProgramAudio audio(44100 + 62775);
+    audio.AllocateFlangerTable();
+    EXPECT_EXIT(audio.AllocateSampleRing(), ::testing::ExitedWithCode(1), "");
+  }
+}
+
+// The engine works in the reserved blocks and keeps the panel's memory beside it for the
+// whole run; the time display starts on, in mode 1.
+TEST_F(MemoryBlocks, TheEngineWorksInTheReservedBlocks) {
+  SetDefaultSettings();
+  ProgramAudio audio;
+  audio.AllocateFlangerTable();
+  audio.AllocateRenderBuffer();
+  audio.AllocateSampleRing();
+  EXPECT_FALSE(audio.HasEngine());
+  audio.CreateEngine();
+  ASSERT_TRUE(audio.HasEngine());
+  EXPECT_EQ(audio.Engine().BufferCount(), DelayBufferCount);
+  EXPECT_EQ(&audio.Engine().Buffer(1), audio.RingBlock(1));
+  EXPECT_TRUE(audio.Panel().timeDisplayOn);
+  EXPECT_EQ(audio.Panel().timeMode, 1);
+  audio.Free();
+  EXPECT_FALSE(audio.HasEngine());
 }

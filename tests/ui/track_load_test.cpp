@@ -49,7 +49,7 @@ TEST(TrackFrequency, FollowsTheRateWithinItsRange) {
 
 TEST_F(LoadingTracks, LoadShowsTheEntryFromItsStart) {
   CurrentTrack.index = 2;
-  LoadTrack(false);
+  LoadTrack();
   EXPECT_EQ(CurrentTrack.index, 2);
   EXPECT_EQ(Settings.FR, 22050);
   EXPECT_EQ(CurrentTrack.position, 0);
@@ -57,7 +57,7 @@ TEST_F(LoadingTracks, LoadShowsTheEntryFromItsStart) {
   EXPECT_EQ(SampleBlock[0].left, 0x2020);
 
   CurrentTrack.index = 3;
-  LoadTrack(false);
+  LoadTrack();
   EXPECT_EQ(Settings.FR, 64000) << "96000 Hz does not wrap to 30464";
 }
 
@@ -69,7 +69,7 @@ TEST_F(LoadingTracks, SwitchStaysWithinTheList) {
   } cases[] = {{1, 1, 2}, {2, -1, 1}, {3, 1, 3}, {1, -1, 1}};
   for (const Case& c : cases) {
     CurrentTrack.index = c.from;
-    LoadTrack(false);
+    LoadTrack();
     CurrentTrack.position = 2;
     SwitchTrack(c.step);
     EXPECT_EQ(CurrentTrack.index, c.to) << int {c.from} << " by " << int {c.step};
@@ -83,7 +83,7 @@ TEST_F(LoadingTracks, AVanishedFileGivesWayToTheNextThatOpens) {
   WriteFileBytes(Name(3), {'R', 'I', 'F', 'F'});  // no longer a whole header
   PushKey(' ');                                // for the message box
   CurrentTrack.index = 2;
-  LoadTrack(false);
+  LoadTrack();
   EXPECT_EQ(CurrentTrack.index, 1) << "2 is gone, 3 is refused, 1 wraps round";
   EXPECT_TRUE(CurrentTrack.file.IsOpen());
   EXPECT_EQ(Settings.FR, 44100);
@@ -99,5 +99,5 @@ TEST_F(LoadingTracks, WithNoFileLeftTheProgramEnds) {
   for (int i = 1; i <= 3; ++i) std::remove(Name(i).c_str());
   PushKey(' ');
   CurrentTrack.index = 1;
-  EXPECT_EXIT(LoadTrack(false), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(LoadTrack(), ::testing::ExitedWithCode(1), "");
 }
