@@ -46,11 +46,10 @@ void LoadListFiles(const std::string& argument) {
 
 }  // namespace
 
-void LoadCommandLine(const std::vector<std::string>& args) {
+uint8_t LoadCommandLine(const std::vector<std::string>& args) {
   ListFileName.clear();
   SecondListFileName.clear();
   secondPlaylist.count = 0;
-  PendingKey = PendingKeyRecord {true, StartKey};
   if (args[0].empty() || args[0][0] != '@') {
     LoadSingleFile(args[0]);
   } else {
@@ -58,6 +57,7 @@ void LoadCommandLine(const std::vector<std::string>& args) {
   }
   if (args.size() == 2) {
     if (UpperCaseText(args[1]) != "/PG") ShowUsage();
-    PendingKey.code = Key::Enter;
+    return Key::Enter;
   }
+  return StartKey;
 }

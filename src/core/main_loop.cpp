@@ -58,12 +58,18 @@ bool ButtonStillDown() {
   return buttons != 0;
 }
 
+// A key to take instead of reading the keyboard, once.
+struct PendingKey {
+  bool set = false;
+  uint8_t code = 0;
+};
+
 // heldBefore: the last pass ran on a mouse button, which may still be down.
-LoopInput GetInput(bool heldBefore) {
+LoopInput GetInput(PendingKey& pending, bool heldBefore) {
   LoopInput in;
-  if (PendingKey.set) {
-    PendingKey.set = false;
-    in.key = PendingKey.code;
+  if (pending.set) {
+    pending.set = false;
+    in.key = pending.code;
   } else {
     int x = 0, y = 0, buttons = 0;
     for (;;) {
@@ -172,7 +178,7 @@ void ExtendedAction(ProgramAudio& audio, uint8_t code) {
     case Scan::F5: AskAndSearchLevel(); break;
     case Scan::F7: ExchangeLists(audio); break;
     case Scan::F9:
-      ShowTitles = ShowTitles ? 0 : 1;
+      showTitles = showTitles ? 0 : 1;
       DrawTitleBar();
       break;
     // PgUp and PgDn reload even when the index stays, which puts the cursor back to the start.
@@ -203,10 +209,11 @@ void RunAction(ProgramAudio& audio, const LoopInput& in) {
 
 }  // namespace
 
-void MainLoop(ProgramAudio& audio) {
+void MainLoop(ProgramAudio& audio, uint8_t firstKey) {
+  PendingKey pending {true, firstKey};
   bool fromMouse = false;
   do {
-    LoopInput in = GetInput(fromMouse);
+    LoopInput in = GetInput(pending, fromMouse);
     fromMouse = in.fromMouse;
     mainKey = in.key;
     RunAction(audio, in);

@@ -83,7 +83,7 @@ int32_t AskLevel() {
   for (;;) {
     DrawLevelBox();
     std::string text = InputLine(366, 206, levelText, 5, Colour::Grey, Colour::White, Colour::DarkGrey);
-    if (InputKind != InputInteger) return -1;
+    if (inputKind != InputInteger) return -1;
     levelText = text;
     // A lone "-" does not convert and counts as 0.
     long level = std::strtol(text.c_str(), nullptr, 10);

@@ -15,9 +15,6 @@
 #include "wav/track.h"
 #include "wav/wav_capture.h"
 
-// Start-up sets it (StartKey, or Enter with "/pg"); the main loop takes it as its first key.
-PendingKeyRecord PendingKey;
-
 const char* const KoraUsage =
     "KORA ver. 1.0\n"
     "Usage: KORA.EXE filename.WAV | @filename.lst [/pg]\n"
@@ -29,7 +26,7 @@ namespace {
 
 // Values the main view starts the run with; the panel and the playback start from their
 // own objects' values (the program's audio, core/program_audio.h).
-void SetStartValues() { ShowTitles = 1; }
+void SetStartValues() { showTitles = 1; }
 
 [[noreturn]] void EndKora(ProgramAudio& audio) {
   CurrentTrack.file.Close();
@@ -63,7 +60,7 @@ void RunKora(const std::vector<std::string>& args) {
   audio.AllocateFlangerTable();
   audio.AllocateRenderBuffer();
   LoadConfig();
-  LoadCommandLine(args);
+  uint8_t firstKey = LoadCommandLine(args);
   audio.AllocateSampleRing();
   // The engine starts with nextBuffer 1, builds the flanger table from the settings just
   // read and designs the six bands; every track opened from here on is its source.
@@ -72,7 +69,7 @@ void RunKora(const std::vector<std::string>& args) {
   Zoom = 1;
   MainScreen();
   LoadTrackIntoView(audio);
-  if (MousePresent) MouseShow();
-  MainLoop(audio);
+  if (mousePresent) MouseShow();
+  MainLoop(audio, firstKey);
   EndKora(audio);
 }

@@ -161,7 +161,7 @@ void ListEditorSession::MoveToSecond() {
 
 // Typed letters enter the title in the encoding it and its list are written in.
 void ListEditorSession::EditTitle() {
-  if (!ShowTitles) return;
+  if (!showTitles) return;
   Track& track = firstPlaylist.tracks[current];
   std::string title;
   if (AskLine({70, 200, 500, Colour::White, Colour::DimGrey, " Track title ", TitleMaxChars,
@@ -211,7 +211,7 @@ void ListEditorSession::Extended(uint8_t scan) {
     case Scan::F7: ExchangeLists(); break;
     case Scan::F8: MoveToSecond(); break;
     case Scan::F9:
-      ShowTitles = ShowTitles ? 0 : 1;
+      showTitles = showTitles ? 0 : 1;
       Redraw();
       break;
     case Scan::AltP:

@@ -26,6 +26,6 @@ void RedrawTrackRow(int i, int colour);
 // The help box with the editor's keys; returns after a key or a mouse button.
 void ShowListHelp();
 
-// What a row shows of a track, in font codes: with ShowTitles the title (more than 25
+// What a row shows of a track, in font codes: with showTitles the title (more than 25
 // characters: the first 25 and ">"), otherwise the file name (more than 25: the last 25).
 std::string TrackRowText(const Track& track);

@@ -58,7 +58,7 @@ void DrawTitleBar(const Track& track) {
 }  // namespace
 
 std::string TrackRowText(const Track& track) {
-  if (ShowTitles) {
+  if (showTitles) {
     std::string title = ScreenText(track.title);
     return title.size() > RowTextChars ? title.substr(0, RowTextChars) + ">" : title;
   }

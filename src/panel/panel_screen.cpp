@@ -361,8 +361,8 @@ void Panel::ShowPlayPosition() {
     TrackTime shown = t;
     switch (memory.timeMode) {
       case 2: shown = TimeLeft(entry, t); break;
-      case 3: shown = AddTrackTime(TimeBefore, t); break;
-      case 4: shown = AddTrackTime(TimeAfter, TimeLeft(entry, t)); break;
+      case 3: shown = AddTrackTime(timeBefore, t); break;
+      case 4: shown = AddTrackTime(timeAfter, TimeLeft(entry, t)); break;
       default: break;
     }
     DrawTimeDigits(shown.minutes, shown.seconds);

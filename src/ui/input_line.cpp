@@ -8,7 +8,7 @@
 #include "ui/colours.h"
 #include "ui/toolkit.h"
 
-uint8_t InputKind = InputText;
+uint8_t inputKind = InputText;
 
 namespace {
 
@@ -135,7 +135,7 @@ std::string InputLine(int x, int y, std::string_view initial, int maxLength, int
 
     if (key == Key::Enter) break;
     if (key == Key::Esc) {
-      InputKind = InputCancelled;
+      inputKind = InputCancelled;
       return Joined(text);
     }
     if (key == Key::Extended) {
@@ -145,7 +145,7 @@ std::string InputLine(int x, int y, std::string_view initial, int maxLength, int
     }
   }
   std::string result = Joined(text);
-  InputKind = ClassifyInput(result);
+  inputKind = ClassifyInput(result);
   return result;
 }
 
@@ -156,7 +156,7 @@ bool AskLine(const LineDialog& dialog, std::string_view initial, std::string& te
   text = InputLine(dialog.x + LineX, dialog.y + LineY, initial, dialog.maxLength, Colour::Grey, Colour::White,
                    Colour::Red, dialog.typing);
   MouseShow();
-  return InputKind != InputCancelled;
+  return inputKind != InputCancelled;
 }
 
 bool AskFileName(int y, int light, int dark, std::string_view proposal, std::string& name, TextEncoding typing) {

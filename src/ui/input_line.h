@@ -12,11 +12,11 @@ constexpr uint8_t InputInteger = 0;     // "-" or a digit first, digits after
 constexpr uint8_t InputDecimal = 1;     // the same with exactly one "." after the first character
 constexpr uint8_t InputText = 2;        // anything else, the empty text included
 constexpr uint8_t InputCancelled = 128; // left with Esc
-extern uint8_t InputKind;
+extern uint8_t inputKind;
 
 // Edits initial at (x, y) (the first character's position) in a field of maxLength
 // (1..255) characters and returns the text, at most maxLength characters long; sets
-// InputKind. Callers draw their box around it and hide the mouse around the call.
+// inputKind. Callers draw their box around it and hide the mouse around the call.
 // A character is one cell of the field: a UTF-8 text is edited character by character,
 // and each shown with the font's letter for it. Typed keys (font codes) enter the text
 // in the given encoding: as they are for DOS text, as UTF-8 for names on Linux and for
@@ -24,7 +24,7 @@ extern uint8_t InputKind;
 std::string InputLine(int x, int y, std::string_view initial, int maxLength, int background,
                       int textColour, int cursorColour, TextEncoding typing = TextEncoding::Dos);
 
-// The InputKind of a finished text (never InputCancelled).
+// The inputKind of a finished text (never InputCancelled).
 uint8_t ClassifyInput(std::string_view text);
 
 // A dialog of one input line: a titled box 30 high, the line 6 right of and 18 below its

@@ -11,7 +11,7 @@
 #include "host/screen.h"
 #include "ui/colours.h"
 
-bool MousePresent = false;
+bool mousePresent = false;
 
 namespace {
 
@@ -53,7 +53,7 @@ void InitGraphics() {
   ProgramPalette();
   for (SavedArea& slot : saveSlots) slot = SavedArea();
   ClearDevice();
-  MousePresent = MouseDetect();
+  mousePresent = MouseDetect();
 }
 
 void CloseGraphicsMode() { CloseGraphics(); }

@@ -6,7 +6,7 @@
 
 constexpr int SaveSlotCount = 10;
 
-extern bool MousePresent;
+extern bool mousePresent;
 
 void InitGraphics();
 void ProgramPalette();

@@ -8,9 +8,9 @@
 #include "ui/toolkit.h"
 #include "wav/track.h"
 
-uint8_t ShowTitles = 1;
-TrackTime TimeBefore;
-TrackTime TimeAfter;
+uint8_t showTitles = 1;
+TrackTime timeBefore;
+TrackTime timeAfter;
 
 namespace {
 
@@ -28,7 +28,7 @@ void DrawTitleBar() {
   MouseHide();
   DrawBox(0, 18, 639, 10, Colour::DarkBlue, Colour::DarkBlue, Colour::DarkBlue);
   const Track& entry = CurrentEntry();
-  DrawText(6, 20, Colour::Yellow, WithShadow, ScreenText(ShowTitles == 1 ? entry.title : entry.name));
+  DrawText(6, 20, Colour::Yellow, WithShadow, ScreenText(showTitles == 1 ? entry.title : entry.name));
   MouseShow();
 }
 
@@ -51,7 +51,7 @@ void ShowTrackInfo() {
   DrawTitleBar();
   int index = CurrentTrack.index, count = firstPlaylist.count;
   DrawInfoBox(CurrentEntry().time, PlaylistTotalTime(), count, index);
-  TimeBefore = SumOfTracks(1, index - 1);
-  TimeAfter = SumOfTracks(index + 1, count);
+  timeBefore = SumOfTracks(1, index - 1);
+  timeAfter = SumOfTracks(index + 1, count);
   MouseShow();
 }

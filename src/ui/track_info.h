@@ -8,13 +8,13 @@
 #include "wav/track_time.h"
 
 // 1: the title bar shows the track's title; 0: its file name.
-extern uint8_t ShowTitles;
+extern uint8_t showTitles;
 // Summed times of the first playlist's tracks before and after the current one.
-extern TrackTime TimeBefore;
-extern TrackTime TimeAfter;
+extern TrackTime timeBefore;
+extern TrackTime timeAfter;
 
-// Title bar and info box; recomputes TimeBefore and TimeAfter.
+// Title bar and info box; recomputes timeBefore and timeAfter.
 void ShowTrackInfo();
-// The title bar alone: the current track's title, or its file name, by ShowTitles.
+// The title bar alone: the current track's title, or its file name, by showTitles.
 void DrawTitleBar();
 void DrawInfoBox(TrackTime time, std::string_view totalTime, int count, int index);

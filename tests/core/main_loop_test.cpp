@@ -31,7 +31,7 @@ class Loop : public ::testing::Test {
     ClearKeyBuffer();
     MouseDetect();  // no button left held by an earlier case
     Zoom = 1;
-    ShowTitles = 1;
+    showTitles = 1;
     TotMaxPeaks = 0;
     secondPlaylist = Playlist();
     audio.AllocateFlangerTable();
@@ -51,8 +51,7 @@ class Loop : public ::testing::Test {
     WriteText(path, script);
     std::string error;
     ASSERT_TRUE(LoadScript(path, error)) << error;
-    PendingKey = {true, 1};
-    MainLoop(audio);
+    MainLoop(audio, StartKey);
   }
   // The program's audio as start-up makes it; the loop's track changes point its engine
   // at the new track.
@@ -120,15 +119,15 @@ TEST_F(Loop, ZoomTitlesAndKeysLeftOver) {
   firstPlaylist.tracks[1].title = "The title";
   for (const Case& c : cases) {
     Zoom = 1;
-    ShowTitles = 1;
+    showTitles = 1;
     Run(c.script);
     EXPECT_EQ(Zoom, c.zoom) << c.script;
-    EXPECT_EQ(ShowTitles, c.titles) << c.script;
+    EXPECT_EQ(showTitles, c.titles) << c.script;
   }
   EXPECT_TRUE(ShowsText(200, 450, Colour::White, true, "Zoom :    2 x"));
 }
 
-TEST_F(Loop, PendingKeyIsTheFirstKey) {
+TEST_F(Loop, StartKeyOnlyEmptiesTheKeyboard) {
   UseTracks({MakeTrack("t.wav", 10, 0)});
   PushKey('+');  // waiting before the loop starts: StartKey only empties the buffer
   Run(Keys({}));

@@ -28,7 +28,7 @@ class MainView : public ::testing::Test {
     ResetScreen();
     ClearKeyBuffer();
     Zoom = 1;
-    ShowTitles = 1;
+    showTitles = 1;
     TotMaxPeaks = 0;
   }
   void Open(const std::vector<Frame>& frames) {
@@ -153,8 +153,8 @@ TEST_F(MainView, InfoBoxAndTimesAroundTheCurrentTrack) {
   UseTracks(paths, 2);
   firstPlaylist.tracks[2].title = "Second song";
   ShowTrackInfo();
-  EXPECT_EQ(TimeBefore, (TrackTime{0, 1, 0}));
-  EXPECT_EQ(TimeAfter, (TrackTime{0, 3, 0}));
+  EXPECT_EQ(timeBefore, (TrackTime{0, 1, 0}));
+  EXPECT_EQ(timeAfter, (TrackTime{0, 3, 0}));
   EXPECT_TRUE(ShowsText(6, 20, Colour::Yellow, true, "Second song", Colour::DarkBlue));
   EXPECT_EQ(Pixel(0, 18), Colour::DarkBlue);
   EXPECT_EQ(Pixel(639, 28), Colour::DarkBlue);
@@ -167,14 +167,14 @@ TEST_F(MainView, InfoBoxAndTimesAroundTheCurrentTrack) {
   EXPECT_EQ(Pixel(555, 40), Colour::LightGrey) << "raised titled box";
   EXPECT_EQ(Pixel(557, 56), Colour::DarkGrey) << "sunken inner box";
 
-  ShowTitles = 0;
+  showTitles = 0;
   DrawTitleBar();
   EXPECT_TRUE(ShowsText(6, 20, Colour::Yellow, true, paths[1], Colour::DarkBlue));
 
   UseTracks(paths, 1);
   ShowTrackInfo();
-  EXPECT_EQ(TimeBefore, (TrackTime{0, 0, 0}));
-  EXPECT_EQ(TimeAfter, (TrackTime{0, 5, 0}));
+  EXPECT_EQ(timeBefore, (TrackTime{0, 0, 0}));
+  EXPECT_EQ(timeAfter, (TrackTime{0, 5, 0}));
 }
 
 TEST_F(MainView, MainScreenLayout) {

@@ -84,7 +84,7 @@ TEST_F(InputLineTest, EditingKeys) {
   for (const Case& c : cases) {
     std::string text = Edit(c.initial, c.maxLength, c.keys);
     EXPECT_EQ(text, c.text) << c.initial << " / " << c.keys;
-    EXPECT_EQ(InputKind, c.kind) << c.initial << " / " << c.keys;
+    EXPECT_EQ(inputKind, c.kind) << c.initial << " / " << c.keys;
   }
 }
 
