@@ -4,6 +4,7 @@
 
 #include "core/main_view.h"
 #include "core/memory_blocks.h"
+#include "host/drop.h"
 #include "host/screen.h"
 #include "playback/playback.h"
 #include "playlist/playlist.h"
@@ -41,6 +42,7 @@ void PlayFromMainView() {
     CurrentTrack.file.Close();
     LoadTrack(false);
   }
+  DiscardDrops();  // files dropped while a track played are not taken
   MainScreen();
   DrawWaveView(Zoom);
 }
@@ -50,4 +52,5 @@ void PlayForListEditor() {
   SeekToCursor();
   auto playback = std::make_unique<Playback>(panelMemory, *ProgramEngine());
   playback->PlayTrack();  // the editor plays one track and redraws itself afterwards
+  DiscardDrops();
 }
