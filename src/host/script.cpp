@@ -154,10 +154,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, st
     } else if (verb == "release") {
       action.kind = ScriptAction::Kind::Release;
     } else if (verb == "drop") {
-      // Drop lines that follow one another without a wait are one drop of several files.
+      // Drop lines that follow one another (comments aside) are one drop of several files.
       std::string file = RestOfLine(line, start + verb.size());
-      if (!file.empty() && !afterWait && !actions.empty() && actions.back().kind == ScriptAction::Kind::Drop &&
-          lastLineWasDrop) {
+      if (!file.empty() && lastLineWasDrop) {
         actions.back().files.push_back(file);
         continue;
       }
