@@ -17,4 +17,5 @@ EnsurePackages() {
 }
 
 BuildPackages=(g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libpng-dev)
-TestPackages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth sox clang libclang-rt-14-dev)
+TestPackages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth sox clang libclang-rt-14-dev
+  dpkg-dev desktop-file-utils man-db groff-base)

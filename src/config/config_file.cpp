@@ -10,6 +10,7 @@
 #include "config/settings_table.h"
 #include "config/text_lines.h"
 #include "host/files.h"
+#include "host/user_paths.h"
 
 namespace {
 
@@ -228,14 +229,20 @@ std::string ConfigText() {
 // --- loading and saving --------------------------------------------------------------
 
 namespace {
-std::string chosenConfigFile;  // empty: kora.gf1 beside the program
+std::string chosenConfigFile;  // empty: kora.gf1 in the settings' directory
+
+// The user's settings directory may not exist before the first save (a first start
+// saves a fresh file).
+void PrepareSettingsDirectory() {
+  if (chosenConfigFile.empty()) MakeDirectories(SettingsDirectory());
+}
 }  // namespace
 
 void UseConfigFile(std::string_view path) { chosenConfigFile = path; }
 
 std::string ConfigFilePath() {
   if (!chosenConfigFile.empty()) return chosenConfigFile;
-  return ExecutableDirectory() + ConfigFileName;  // kora.gf1 lives beside the program
+  return SettingsDirectory() + ConfigFileName;
 }
 
 void LoadConfigFile(std::string_view path) {
@@ -249,6 +256,12 @@ void SaveConfigFile(std::string_view path) {
   WriteTextFile(path, ConfigText());
 }
 
-void LoadConfig() { LoadConfigFile(ConfigFilePath()); }
+void LoadConfig() {
+  PrepareSettingsDirectory();
+  LoadConfigFile(ConfigFilePath());
+}
 
-void SaveConfig() { SaveConfigFile(ConfigFilePath()); }
+void SaveConfig() {
+  PrepareSettingsDirectory();
+  SaveConfigFile(ConfigFilePath());
+}

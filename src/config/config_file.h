@@ -1,4 +1,5 @@
-// kora.gf1, the commented configuration file beside the program. Meant to be edited by
+// kora.gf1, the commented configuration file beside the program (an installed program's in
+// the user's settings directory, host/user_paths.h). Meant to be edited by
 // hand: value lines are "KEY=value" with the key in column 1, every other line is a comment,
 // and a bad or out-of-range value falls back quietly instead of stopping the program.
 #pragma once
@@ -10,7 +11,7 @@ void LoadConfig();
 // Writes the current settings to kora.gf1. Silent when the file cannot be created.
 void SaveConfig();
 
-// Makes LoadConfig and SaveConfig use this file instead of kora.gf1 beside the program.
+// Makes LoadConfig and SaveConfig use this file instead of kora.gf1 in its usual place.
 void UseConfigFile(std::string_view path);
 // The pieces of the two above, for a file anywhere.
 std::string ConfigFilePath();

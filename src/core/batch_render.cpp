@@ -300,7 +300,8 @@ int RunBatchRender(const std::string& target, const std::vector<std::string>& ar
   if (list && !targetIsDirectory && (FileExists(target) || HasExtension(target, ".WAV"))) {
     return UsageError("--render=" + target + " names a file: a playlist renders into a directory");
   }
-  if (!hostOptions.config.empty() && !FileExists(hostOptions.config)) {
+  // A directory of that name counts as a missing file.
+  if (!hostOptions.config.empty() && (!FileExists(hostOptions.config) || IsDirectory(hostOptions.config))) {
     std::fprintf(stderr, "kora: can't open the settings file %s\n", hostOptions.config.c_str());
     return ExitAfterError;
   }

@@ -1,5 +1,8 @@
 #include "core/main_loop.h"
 
+#include <string>
+#include <vector>
+
 #include "config/config_file.h"
 #include "core/help.h"
 #include "core/main_view.h"
@@ -8,11 +11,13 @@
 #include "core/search.h"
 #include "effects/filter_display.h"
 #include "effects/render.h"
+#include "host/drop.h"
 #include "host/input.h"
 #include "host/keys.h"
 #include "host/screen.h"
 #include "list_editor/list_editor.h"
 #include "playlist/playlist.h"
+#include "ui/dropped_files.h"
 #include "ui/toolkit.h"
 #include "ui/track_info.h"
 #include "ui/track_load.h"
@@ -31,6 +36,7 @@ struct LoopInput {
   uint8_t key = 0;
   uint8_t extended = 0;
   bool fromMouse = false;
+  std::vector<std::string> dropped;  // files dropped on the window, in place of a key
 };
 
 void Draw() { DrawWaveView(Zoom); }
@@ -76,7 +82,11 @@ LoopInput GetInput(PendingKey& pending, bool heldBefore) {
       MouseRead(x, y, buttons);
       if (buttons != 0 && heldBefore && ButtonStillDown()) Delay(HeldButtonPaceMs);
       if (buttons != 0 || KeyPressed()) break;
-      WaitKeyOrButton();
+      if (DropWaiting()) {
+        in.dropped = TakeDrop();
+        return in;
+      }
+      WaitKeyButtonOrDrop();
     }
     if (KeyPressed()) {
       in.key = ReadKey();
@@ -191,7 +201,20 @@ void ExtendedAction(ProgramAudio& audio, uint8_t code) {
   }
 }
 
+// Dropped files join the end of the first playlist and the first of them is shown.
+void TakeDroppedFiles(ProgramAudio& audio, const std::vector<std::string>& files) {
+  int first = InsertDroppedFiles(firstPlaylist.count, files);
+  if (first == 0) return;
+  CurrentTrack.file.Close();
+  CurrentTrack.index = static_cast<uint8_t>(first);
+  LoadTrackIntoView(audio);
+}
+
 void RunAction(ProgramAudio& audio, const LoopInput& in) {
+  if (!in.dropped.empty()) {
+    TakeDroppedFiles(audio, in.dropped);
+    return;
+  }
   switch (in.key) {
     case Key::Extended: ExtendedAction(audio, in.extended); break;
     case Key::Plus:

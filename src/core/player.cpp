@@ -4,6 +4,7 @@
 
 #include "core/main_view.h"
 #include "core/program_audio.h"
+#include "host/drop.h"
 #include "host/screen.h"
 #include "playback/playback.h"
 #include "playlist/playlist.h"
@@ -40,6 +41,7 @@ void PlayFromMainView(ProgramAudio& audio) {
     audio.FollowCurrentTrack();
     ShowTrackInfo();
   }
+  DiscardDrops();  // files dropped while a track played are not taken
   MainScreen();
   DrawWaveView(Zoom);
 }
@@ -49,4 +51,5 @@ void PlayForListEditor(ProgramAudio& audio) {
   SeekToCursor();
   auto playback = std::make_unique<Playback>(audio.Panel(), audio.Engine());
   playback->PlayTrack();  // the editor plays one track and redraws itself afterwards
+  DiscardDrops();
 }

@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include <utility>
+
 #include "card/card.h"
 #include "config/config_file.h"
 #include "core/batch_render.h"
@@ -9,7 +11,9 @@
 #include "core/program_audio.h"
 #include "gf1/gf1.h"
 #include "host/console.h"
+#include "host/files.h"
 #include "host/runtime.h"
+#include "host/user_paths.h"
 #include "ui/toolkit.h"
 #include "ui/track_info.h"
 #include "wav/track.h"
@@ -45,7 +49,20 @@ void ShowUsage() {
 }
 
 
-void RunKora(const std::vector<std::string>& args) {
+namespace {
+
+// An installed kora started with nothing (from a menu) opens the demo playlist installed
+// with it; run from its build directory it shows its usage.
+std::vector<std::string> WithInstalledDemo(std::vector<std::string> args) {
+  std::string data = InstalledDataDirectory();
+  if (!args.empty() || data.empty() || !FileExists(data + "DEMO.LST") || !ChangeDirectory(data)) return args;
+  return {"@DEMO.LST"};
+}
+
+}  // namespace
+
+void RunKora(std::vector<std::string> args) {
+  args = WithInstalledDemo(std::move(args));
   if (!hostOptions.config.empty()) UseConfigFile(hostOptions.config);
   // Rendering from the command line opens no window, card or sound device.
   if (!hostOptions.render.empty()) ExitProgram(RunBatchRender(hostOptions.render, args));

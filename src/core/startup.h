@@ -9,6 +9,6 @@
 extern const char* const KoraUsage;
 
 // Everything from the program's arguments to the end after Esc; never returns.
-[[noreturn]] void RunKora(const std::vector<std::string>& args);
+[[noreturn]] void RunKora(std::vector<std::string> args);
 // Leave graphics mode, print the usage lines and end (status 2).
 [[noreturn]] void ShowUsage();

@@ -7,6 +7,7 @@
 
 #include "host/backend.h"
 #include "host/clock.h"
+#include "host/drop.h"
 #include "host/input_state.h"
 #include "host/keys.h"
 #include "host/runtime.h"
@@ -110,6 +111,8 @@ void PushKey(uint8_t code) {
   ++keyCount;
 }
 
+bool KeyBufferFull() { return keyCount == KeyBufferSize; }
+
 void ClearKeyBuffer() {
   keyHead = keyCount = 0;
   scanWaiting = false;
@@ -192,6 +195,10 @@ uint64_t ProgramTimeUsForInput() { return ProgramTimeUs(); }
 
 void WaitKeyOrButton() {
   WaitUntil([] { return KeyWaiting() || ButtonDown(); });
+}
+
+void WaitKeyButtonOrDrop() {
+  WaitUntil([] { return KeyWaiting() || ButtonDown() || DropWaiting(); });
 }
 
 void WaitForKey() {

@@ -12,6 +12,8 @@ bool KeyPressed();
 uint8_t ReadKey();
 // Puts a code at the end of the key buffer (dropped when the buffer is full).
 void PushKey(uint8_t code);
+// No slot is free: the next key pushed would be dropped.
+bool KeyBufferFull();
 void ClearKeyBuffer();
 
 // int 33h: reset (detect), show, hide, position and button mask (bit 0 left, 1 right, 2 middle).
@@ -25,6 +27,9 @@ void MouseGetPosition(int& x, int& y);
 
 // Returns once a key is waiting or a mouse button is down; sleeps meanwhile.
 void WaitKeyOrButton();
+// The same, returning also once files were dropped on the window (host/drop.h); only the
+// screens that take drops wait so.
+void WaitKeyButtonOrDrop();
 // Returns once a key is waiting, leaving it unread; sleeps meanwhile.
 void WaitForKey();
 // Sleeps for ms milliseconds of program time.

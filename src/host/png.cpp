@@ -57,15 +57,29 @@ bool EncodePng(const std::vector<uint8_t>& rgb, int width, int height, std::vect
   return true;
 }
 
-}  // namespace
-
-bool SaveScreenshot(const std::string& path) {
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height) {
   std::vector<uint8_t> encoded;
-  if (!EncodePng(ScreenRgb(), ScreenWidth, ScreenHeight, encoded)) return false;
+  if (!EncodePng(rgb, width, height, encoded)) return false;
   ReplacingFile file;
   if (!file.Create(path)) return false;
   if (!file.Write(encoded.data(), encoded.size())) return false;  // the temporary goes with file
   return file.Commit();
+}
+
+}  // namespace
+
+bool SaveScreenshot(const std::string& path) { return WritePng(path, ScreenRgb(), ScreenWidth, ScreenHeight); }
+
+bool SaveScreenArea(const std::string& path, int left, int top, int right, int bottom) {
+  if (left < 0 || top < 0 || right >= ScreenWidth || bottom >= ScreenHeight || left > right || top > bottom) return false;
+  const int width = right - left + 1, height = bottom - top + 1;
+  std::vector<uint8_t> screen = ScreenRgb(), area;
+  area.reserve(static_cast<size_t>(width) * height * RgbBytes);
+  for (int y = top; y <= bottom; ++y) {
+    auto row = screen.begin() + (static_cast<ptrdiff_t>(y) * ScreenWidth + left) * RgbBytes;
+    area.insert(area.end(), row, row + static_cast<ptrdiff_t>(width) * RgbBytes);
+  }
+  return WritePng(path, area, width, height);
 }
 
 bool LoadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb) {

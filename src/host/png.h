@@ -9,5 +9,8 @@
 // only on the pixels and the palette (no time stamp), so equal screens give equal files.
 bool SaveScreenshot(const std::string& path);
 
+// The same for a rectangle of the framebuffer (edges included), e.g. an icon drawn there.
+bool SaveScreenArea(const std::string& path, int left, int top, int right, int bottom);
+
 // Reads any PNG as 8-bit RGB, three bytes a pixel, row after row. False when it cannot.
 bool LoadPngRgb(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgb);

@@ -13,6 +13,7 @@
 #include "host/input_state.h"
 #include "host/screen.h"
 #include "host/script.h"
+#include "host/user_paths.h"
 
 HostOptions hostOptions;
 
@@ -34,8 +35,9 @@ const char* HostOptionsText =
     "                          digital effects of the settings; no window, card or sound\n"
     "  --render=DIR            with @LIST.LST as the argument: render every track of the list\n"
     "                          into DIR (created if missing), each under its own file name\n"
-    "  --config=FILE           read the settings from FILE instead of kora.gf1 beside the\n"
-    "                          program (F2 then saves them there)\n"
+    "  --config=FILE           read the settings from FILE instead of kora.gf1 (F2 then\n"
+    "                          saves them there); kora.gf1 lies beside the program, or for\n"
+    "                          an installed one in $XDG_CONFIG_HOME/kora/ (~/.config/kora/)\n"
     "  --help                  this text\n";
 
 [[noreturn]] void OptionError(const char* programName, const std::string& message) {
@@ -105,6 +107,7 @@ VideoBackend& ActiveBackend() {
 
 std::vector<std::string> HostStartup(int argc, char** argv, const char* programName,
                                      const char* programUsage) {
+  StartDirectory();  // before anything can change directory: screenshots are taken against it
   std::vector<std::string> arguments;
   int i = 1;
   for (; i < argc; ++i) {

@@ -6,16 +6,19 @@
 #include <stdexcept>
 
 #include "host/charset.h"
+#include "host/drop.h"
 #include "host/input.h"
 #include "host/input_state.h"
 #include "host/keys.h"
 #include "host/png.h"
 #include "host/screen.h"
+#include "host/user_paths.h"
 
 namespace {
 
 std::vector<ScriptAction> script;
 size_t nextAction = 0;
+size_t codesDelivered = 0;  // of the key action under way, when the key buffer filled up
 bool scriptLoaded = false;
 // Stamps count from the moment the script was loaded (the program's start).
 uint64_t scriptBaseUs = 0;
@@ -72,6 +75,20 @@ bool ParseButton(std::istringstream& words, int& mask) {
   return true;
 }
 
+// Pushes the action's codes that the key buffer takes; false when it filled up first. An
+// extended key's two codes share one slot and go together.
+bool DeliverKeys(const ScriptAction& action) {
+  const std::vector<uint8_t>& codes = action.codes;
+  while (codesDelivered < codes.size()) {
+    if (KeyBufferFull()) return false;
+    uint8_t code = codes[codesDelivered++];
+    PushKey(code);
+    if (code == Key::Extended && codesDelivered < codes.size()) PushKey(codes[codesDelivered++]);
+  }
+  codesDelivered = 0;
+  return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> KeyCodesForName(const std::string& name) {
@@ -94,6 +111,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, st
   uint64_t waited = 0;
   bool afterWait = false;
   int number = 0;
+  std::string previousVerb;
   actions.clear();
   while (std::getline(lines, line)) {
     ++number;
@@ -103,6 +121,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, st
     std::istringstream words(line.substr(start));
     std::string verb;
     words >> verb;
+    bool lastLineWasDrop = previousVerb == "drop";
+    previousVerb = verb;
     ScriptAction action;
     bool ok = true;
     if (verb == "wait") {
@@ -133,6 +153,16 @@ bool ParseScript(const std::string& text, std::vector<ScriptAction>& actions, st
       if (ok && verb != "move") ok = ParseButton(words, action.buttons);
     } else if (verb == "release") {
       action.kind = ScriptAction::Kind::Release;
+    } else if (verb == "drop") {
+      // Drop lines that follow one another (comments aside) are one drop of several files.
+      std::string file = RestOfLine(line, start + verb.size());
+      if (!file.empty() && lastLineWasDrop) {
+        actions.back().files.push_back(file);
+        continue;
+      }
+      action.kind = ScriptAction::Kind::Drop;
+      action.files.push_back(file);
+      ok = !file.empty();
     } else if (verb == "shot") {
       action.kind = ScriptAction::Kind::Shot;
       action.file = RestOfLine(line, start + verb.size());  // a name may hold blanks
@@ -167,6 +197,7 @@ bool LoadScript(const std::string& path, std::string& error) {
   text << in.rdbuf();
   if (!ParseScript(text.str(), script, error)) return false;
   nextAction = 0;
+  codesDelivered = 0;
   scriptLoaded = true;
   scriptBaseUs = ProgramTimeUsForInput();
   return true;
@@ -179,11 +210,11 @@ void DeliverDueActions() {
   uint64_t now = ProgramTimeUsForInput();
   while (nextAction < script.size() && scriptBaseUs + script[nextAction].stampUs <= now) {
     if (ClickUnread()) return;  // the program sees the click before anything after it
-    const ScriptAction& action = script[nextAction++];
+    const ScriptAction& action = script[nextAction];
+    if (action.kind == ScriptAction::Kind::Key && !DeliverKeys(action)) return;
+    ++nextAction;
     switch (action.kind) {
-      case ScriptAction::Kind::Key:
-        for (uint8_t code : action.codes) PushKey(code);
-        break;
+      case ScriptAction::Kind::Key: break;
       case ScriptAction::Kind::Click:
         SetMousePosition(action.x, action.y);
         LatchClick(action.buttons);
@@ -199,8 +230,14 @@ void DeliverDueActions() {
         SetMouseButton(7, false);
         break;
       case ScriptAction::Kind::Shot:
-        SaveScreenshot(action.file);
+        SaveScreenshot(FromStartDirectory(action.file));
         break;
+      case ScriptAction::Kind::Drop: {
+        std::vector<std::string> files;
+        for (const std::string& file : action.files) files.push_back(FromStartDirectory(file));
+        AddDrop(std::move(files));
+        break;
+      }
     }
   }
 }

@@ -6,13 +6,14 @@
 #include <vector>
 
 struct ScriptAction {
-  enum class Kind { Key, Click, Press, Move, Release, Shot };
+  enum class Kind { Key, Click, Press, Move, Release, Shot, Drop };
   Kind kind = Kind::Key;
   uint64_t stampUs = 0;
   std::vector<uint8_t> codes;  // Key: the BIOS codes of one key or of a typed text
   int x = 0, y = 0;            // Click, Press, Move
   int buttons = 1;             // Click, Press: the int 33h mask of the button
   std::string file;            // Shot
+  std::vector<std::string> files;  // Drop: the files let go together
 };
 
 // Parses a script text. On an error returns false with a message naming the line.
@@ -28,7 +29,8 @@ std::vector<uint8_t> TextToCodes(const std::string& text);
 bool LoadScript(const std::string& path, std::string& error);
 bool ScriptActive();
 // Delivers every action due at the present program time to the key buffer and the mouse,
-// in order, stopping behind a click the program has not read yet.
+// in order, stopping behind a click the program has not read yet, and behind keys that
+// find the key buffer full (the rest follow as the program reads keys).
 void DeliverDueActions();
 // The stamp of the next action not yet delivered; false when there is none.
 bool NextActionStamp(uint64_t& stampUs);

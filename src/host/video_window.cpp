@@ -1,5 +1,5 @@
 // The window: the framebuffer scaled by a whole number and letterboxed, the keyboard as
-// BIOS codes, the mouse in screen coordinates. Alt+Enter and F12 belong to the window.
+// BIOS codes, the mouse in screen coordinates, files dropped on it as drops. Alt+Enter and F12 belong to the window.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include "host/png.h"
 #include "host/runtime.h"
 #include "host/screen.h"
+#include "host/user_paths.h"
+#include "host/window_drop.h"
 
 namespace {
 
@@ -133,6 +135,10 @@ class WindowBackend final : public VideoBackend {
         PointerAt(event.button.x, event.button.y);
         SetMouseButton(ButtonMask(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         break;
+      case SDL_DROPBEGIN:
+      case SDL_DROPFILE:
+      case SDL_DROPCOMPLETE:
+      case SDL_DROPTEXT: HandleDropEvent(event); break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutStale = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -253,10 +259,12 @@ class WindowBackend final : public VideoBackend {
     SetMousePosition(x < offsetX ? 0 : (x - offsetX) / scale, y < offsetY ? 0 : (y - offsetY) / scale);
   }
 
+  // In the directory kora started in, wherever the file browser has moved since.
   static void SaveNumberedScreenshot() {
     for (int n = 0; n < 1000; ++n) {
-      char name[32];
-      std::snprintf(name, sizeof name, "kora-%03d.png", n);
+      char number[32];
+      std::snprintf(number, sizeof number, "kora-%03d.png", n);
+      std::string name = FromStartDirectory(number);
       std::error_code error;
       if (!std::filesystem::exists(name, error)) {
         SaveScreenshot(name);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/charset.h"
+#include "host/drop.h"
 #include "host/files.h"
 #include "host/input.h"
 #include "host/keys.h"
@@ -11,6 +12,7 @@
 #include "list_editor/list_files.h"
 #include "list_editor/list_layout.h"
 #include "ui/colours.h"
+#include "ui/dropped_files.h"
 #include "ui/file_browser.h"
 #include "ui/input_line.h"
 #include "ui/toolkit.h"
@@ -40,6 +42,7 @@ class ListEditorSession {
   bool Act(uint8_t key);  // false for Esc
   void Extended(uint8_t scan);
   void InsertThroughBrowser();
+  void InsertDropped();
   void AddDirectory();
   void DeleteCurrent();
   void MoveMode();
@@ -84,6 +87,13 @@ void ListEditorSession::InsertThroughBrowser() {
   std::string path = BrowseFile(270, 160, Colour::Grey, Colour::White, Colour::DarkGrey, " WAV ", true, "*.wav");
   if (!path.empty()) AppendTrack(firstPlaylist, path, std::string());
   current = Count();
+  Redraw();
+}
+
+// Dropped files go in after the highlighted row; the first of them is highlighted.
+void ListEditorSession::InsertDropped() {
+  int first = InsertDroppedFiles(Count() == 0 ? 0 : current, TakeDrop());
+  if (first != 0) current = first;
   Redraw();
 }
 
@@ -238,7 +248,10 @@ int ListEditorSession::Run() {
   Redraw();
   for (;;) {
     int x = 0, y = 0, buttons = 0;
-    WaitKeyOrClick(x, y, buttons);
+    if (WaitKeyClickOrDrop(x, y, buttons)) {
+      InsertDropped();
+      continue;
+    }
     uint8_t key;
     if (KeyPressed()) {
       key = ReadKey();

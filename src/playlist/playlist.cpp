@@ -58,6 +58,14 @@ void AppendTrack(Playlist& playlist, const std::string& name, const std::string&
   }
 }
 
+bool InsertTrack(Playlist& playlist, int slot, Track track) {
+  if (playlist.count >= PlaylistSlots || slot < 1 || slot > playlist.count + 1) return false;
+  for (int k = playlist.count; k >= slot; --k) playlist.tracks[k + 1] = std::move(playlist.tracks[k]);
+  playlist.tracks[slot] = std::move(track);
+  ++playlist.count;
+  return true;
+}
+
 bool SplitListLine(std::string line, std::string& name, std::string& title) {
   DropBrokenTail(line);
   for (char& c : line) {

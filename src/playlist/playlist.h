@@ -42,6 +42,9 @@ bool SplitListLine(std::string line, std::string& name, std::string& title);
 // Appends the named file as a track after the last one when it opens, the list has room
 // and its header is an accepted kind; the title is cut to TrackTextMax characters.
 void AppendTrack(Playlist& playlist, const std::string& name, const std::string& title);
+// Puts the track into slot (1..count+1), the tracks from there on moving down one; false
+// when the list is full.
+bool InsertTrack(Playlist& playlist, int slot, Track track);
 // Writes one line a track, name, two blanks, title, replacing the file only once it is
 // complete. False when the file cannot be created.
 bool SavePlaylist(std::string_view fileName, const Playlist& playlist);

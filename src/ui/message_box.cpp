@@ -21,6 +21,26 @@ void MessageBox(std::string_view text) {
   RestoreArea();
 }
 
+void MessageBoxLines(const std::vector<std::string>& lines) {
+  constexpr int MaxChars = 76, MaxLines = 40, LinePitch = 10;
+  int shown = std::min<int>(static_cast<int>(lines.size()), MaxLines);
+  int n = 13;
+  for (int i = 0; i < shown; ++i) n = std::max(n, std::min(static_cast<int>(lines[i].size()), MaxChars));
+  int x0 = (640 - 8 * n) / 2 - 10;
+  int h = 28 + shown * LinePitch;
+  int y0 = std::max(0, 254 - h / 2);
+  SaveArea(x0, y0, 8 * n + 20, h);
+  DrawBox(x0, y0, 8 * n + 20, h, Colour::Red, Colour::LightGrey, Colour::DarkGrey);
+  for (int i = 0; i < shown; ++i) {
+    std::string_view line = std::string_view(lines[i]).substr(0, MaxChars);
+    DrawText(x0 + 10, y0 + 10 + i * LinePitch, Colour::White, WithShadow, line);
+  }
+  DrawText(268, y0 + h - 16, Colour::White, WithShadow, "Press Any Key");
+  Bell();
+  WaitKey();
+  RestoreArea();
+}
+
 void FailureExit(const char* text) {
   CloseGraphicsMode();
   ConsoleWriteLine(text);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "host/drop.h"
 #include "host/input.h"
 #include "host/keys.h"
 #include "host/runtime.h"
@@ -77,6 +78,15 @@ void WaitKeyOrClick(int& x, int& y, int& buttons) {
     MouseRead(x, y, buttons);
     if (buttons != 0 || KeyPressed()) return;
     WaitKeyOrButton();
+  }
+}
+
+bool WaitKeyClickOrDrop(int& x, int& y, int& buttons) {
+  for (;;) {
+    MouseRead(x, y, buttons);
+    if (buttons != 0 || KeyPressed()) return false;
+    if (DropWaiting()) return true;
+    WaitKeyButtonOrDrop();
   }
 }
 

@@ -20,6 +20,9 @@ void MouseRead(int& x, int& y, int& buttons);
 // are the mouse as last read.
 void WaitKeyOrClick(int& x, int& y, int& buttons);
 void WaitKeyOrClick();
+// The same, also returning once files were dropped on the window: true then, with the
+// drop still waiting (host/drop.h).
+bool WaitKeyClickOrDrop(int& x, int& y, int& buttons);
 void DrawBox(int x, int y, int w, int h, int fill, int light, int dark);
 void DrawFrame(int x, int y, int w, int h, int light, int dark);
 void DrawText(int x, int y, int colour, int shadow, std::string_view text);

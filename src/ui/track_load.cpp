@@ -13,7 +13,7 @@ namespace {
 // Opens entry index as the current track; the message to show when it cannot be used.
 const char* TryEntry(int index) {
   WavKind kind = NotRecognized;
-  if (!OpenTrackFile(firstPlaylist.tracks[index].name, kind)) return "Can't open file !!!";
+  if (!OpenTrackFile(firstPlaylist.tracks[index].name, kind)) return CantOpenFileText;
   return HeaderProblemText(kind);
 }
 

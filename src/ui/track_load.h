@@ -20,6 +20,8 @@ void SwitchTrack(int8_t step);
 // The message for a header that is not accepted ("File not recognized !!!" or "File read
 // error !!!"); nullptr for an accepted kind.
 const char* HeaderProblemText(WavKind kind);
+// The message for an entry whose file cannot be opened.
+constexpr const char* CantOpenFileText = "Can't open file !!!";
 // The error stop when no entry of the playlist can be played.
 constexpr const char* NoPlayableTrackText = "Can't recognize or open any file from playlist !!!";
 

@@ -7,12 +7,14 @@
 #include <set>
 
 #include "host/clock.h"
+#include "host/drop.h"
 #include "host/files.h"
 #include "host/input.h"
 #include "host/input_state.h"
 #include "host/keymap.h"
 #include "host/keys.h"
 #include "host/script.h"
+#include "host/user_paths.h"
 #include "support/support.h"
 #include "support/wav_files.h"
 
@@ -372,4 +374,36 @@ TEST_F(ScriptRun, BusyProgramEndsTenMinutesAfterTheLastAction) {
         for (;;) Delay(1000);
       },
       ::testing::ExitedWithCode(3), "ten minutes");
+}
+
+TEST_F(ScriptRun, TypeDeliversTextLongerThanTheKeyBuffer) {
+  // Typed text waits while the buffer is full and follows as the program reads keys; the
+  // keys after it come behind it, whatever their stamps.
+  const std::string text = "C:\\MUSIC\\A LONG DIRECTORY NAME\\SONG.WAV";
+  Run("type " + text + "\nkey F5\nkey x\n");
+  std::string got;
+  for (size_t i = 0; i < text.size(); ++i) got += static_cast<char>(ReadKey());
+  EXPECT_EQ(got, text);
+  EXPECT_EQ(ReadKey(), Key::Extended);
+  EXPECT_EQ(ReadKey(), Scan::F5);
+  EXPECT_EQ(ReadKey(), 'x');
+}
+
+TEST_F(ScriptRun, DropLinesInARowAreOneDrop) {
+  DiscardDrops();
+  Run("drop a.wav\ndrop /music/b c.wav\n# a comment keeps the drop whole\ndrop d.wav\nwait 50\ndrop e.wav\n"
+      "key x\n");
+  WaitKeyButtonOrDrop();
+  ASSERT_TRUE(DropWaiting());
+  const std::string start = StartDirectory();
+  EXPECT_EQ(TakeDrop(), (std::vector<std::string> {start + "a.wav", "/music/b c.wav", start + "d.wav"}))
+      << "relative names are taken from the start directory";
+  EXPECT_FALSE(DropWaiting());
+  WaitKeyButtonOrDrop();
+  EXPECT_EQ(TakeDrop(), std::vector<std::string> {start + "e.wav"}) << "a wait ends a drop";
+  EXPECT_EQ(ReadKey(), 'x');
+
+  std::vector<ScriptAction> actions;
+  std::string error;
+  EXPECT_FALSE(ParseScript("drop\n", actions, error)) << "a drop names a file";
 }
