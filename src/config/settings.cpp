@@ -7,10 +7,10 @@ int DelayBufferCount = MaxDelayBuffers;
 bool timeDisplayOn = true;
 uint8_t timeMode = 1;
 
-void SetDefaultSettings() {
-  for (const SettingRow& row : SettingRows()) SetSettingValue(row, row.defaultValue);
-  Settings.Q[0] = EqBand {};
-  Settings.E[0] = EchoTap {};
+void SetDefaultSettings(SettingsRecord& record) {
+  for (const SettingRow& row : SettingRows()) SetSettingValue(row, record, row.defaultValue);
+  record.Q[0] = EqBand {};
+  record.E[0] = EchoTap {};
   timeDisplayOn = true;
   timeMode = 1;
 }

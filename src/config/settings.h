@@ -1,6 +1,7 @@
-// Every playback and effect setting, in one record read and written in place by the engine,
-// the panel and the configuration file. Fields carry their configuration keys as names; the
-// range, fallback, default and panel item of each field are in settings_table.h.
+// Every playback and effect setting, in one record. The program's record is Settings: start-up
+// loads the configuration file into it, the engine reads it and the panel changes it, each
+// given the record to work on. Fields carry their configuration keys as names; the range,
+// fallback, default and panel item of each field are in settings_table.h.
 #pragma once
 #include <cstdint>
 
@@ -57,5 +58,5 @@ extern int DelayBufferCount;
 extern bool timeDisplayOn;
 extern uint8_t timeMode;
 
-// Sets every field to its default together with the unpersisted values above.
-void SetDefaultSettings();
+// Sets every field of the record to its default, and the unpersisted values above.
+void SetDefaultSettings(SettingsRecord& record);

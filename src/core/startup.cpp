@@ -62,7 +62,7 @@ void RunKora(const std::vector<std::string>& args) {
   SetStartValues();
   AllocateFlangerTable();
   AllocateRenderBuffer();
-  LoadConfig();
+  LoadConfig(Settings);
   LoadCommandLine(args);
   AllocateSampleRing();
   // The engine starts with nextBuffer 1, builds the flanger table from the settings just

@@ -11,11 +11,11 @@
 
 class EffectsEngine;
 
-// The pages of the page area.
-enum PanelPage : uint8_t { PageOff = 0, PageVoices = 1, PageEqualiser = 2, PageFlanger = 3, PageEcho = 4 };
+// The pages of the page area, in the order of the effects box's rows and of F5..F9.
+enum class PanelPage : uint8_t { Off, Voices, Equaliser, Flanger, Echo };
 
 struct PanelMemory {
-  uint8_t panelPage = PageEqualiser;
+  PanelPage panelPage = PanelPage::Equaliser;
   int16_t levelLeft = 0, levelRight = 0;  // meters' levels with peak hold, -1..128
   bool slowWarningShown = false;          // playback's "too slow" text is on the screen
 };
@@ -25,8 +25,10 @@ constexpr int MaxPageItems = 47;
 
 class Panel {
  public:
-  // The engine is the playback's: the panel redesigns its bands and flanger table.
-  Panel(PanelMemory& memory, EffectsEngine& engine);
+  // The engine is the playback's: the panel redesigns its bands and flanger table. The
+  // settings are the record that engine reads: the panel's items, presets and switches
+  // change it.
+  Panel(PanelMemory& memory, EffectsEngine& engine, SettingsRecord& settings);
 
   // --- screen ---
   void BuildPanelScreen();
@@ -81,7 +83,7 @@ class Panel {
   void VolumeMeterClick(int x, int buttons);
   void ControlPanelClick(int x);
   void TogglePause();
-  void SetPage(uint8_t page);
+  void SetPage(PanelPage page);
   void SetReadPosition(uint64_t position);
   void DrawPauseBars(int fill);
   void DrawNeedle(int meter, int level);
@@ -93,7 +95,7 @@ class Panel {
   void DrawTimeButton();
   void DrawEffectsRow(int row);
   // The switch an effects row shows lit and toggles, or nullptr for the two page rows.
-  static uint8_t* EffectsSwitch(int row);
+  uint8_t* EffectsSwitch(int row);
   void DrawMixLabel();
   void DrawMarker(const SettingRow& row, int colour);
   void RedrawTimeMarks();
@@ -101,6 +103,7 @@ class Panel {
 
   PanelMemory& memory;
   EffectsEngine& engine;
+  SettingsRecord& settings;
   uint8_t pageItems[MaxPageItems] = {};
   int pageCount = 0;
   bool buttonHeld = false;

@@ -39,12 +39,13 @@ uint64_t TenSecondsOfFile() {
 
 }  // namespace
 
-Panel::Panel(PanelMemory& memory, EffectsEngine& engine) : memory(memory), engine(engine) {
+Panel::Panel(PanelMemory& memory, EffectsEngine& engine, SettingsRecord& settings)
+    : memory(memory), engine(engine), settings(settings) {
   BuildPageList();
 }
 
 void Panel::Poll() {
-  if (Settings.VU == 1) MeasureLevels();
+  if (settings.VU == 1) MeasureLevels();
   Mouse();
   Keys();
 }
@@ -76,7 +77,7 @@ void Panel::SwitchTrack(int8_t step) {
   trackSwitched = true;
 }
 
-void Panel::SetPage(uint8_t page) {
+void Panel::SetPage(PanelPage page) {
   memory.panelPage = page;
   BuildPageList();
   DrawPage();
@@ -85,7 +86,7 @@ void Panel::SetPage(uint8_t page) {
 void Panel::TogglePause() {
   panelPaused = !panelPaused;
   DrawPauseBars(panelPaused ? Colour::Red : Colour::Grey);
-  for (uint8_t v = 0; v < VoiceCount; ++v) Gf1SetFrequency(v, panelPaused ? 0 : Settings.FR);
+  for (uint8_t v = 0; v < VoiceCount; ++v) Gf1SetFrequency(v, panelPaused ? 0 : settings.FR);
 }
 
 // --- keys -----------------------------------------------------------------------------------
@@ -127,7 +128,7 @@ void Panel::Keys() {
     case Scan::F6:
     case Scan::F7:
     case Scan::F8:
-    case Scan::F9: SetPage(static_cast<uint8_t>(scan - Scan::F5)); break;
+    case Scan::F9: SetPage(static_cast<PanelPage>(scan - Scan::F5)); break;
     default: break;
   }
 }
@@ -166,13 +167,13 @@ void Panel::Mouse() {
   buttonHeld = true;
 
   if (x == 0 && y == 0) stopRequest = true;
-  if (memory.panelPage == PageEqualiser && Inside(x, Q.x + 28, Q.x + 98) && Inside(y, Q.y + 37, Q.y + 121)) {
+  if (memory.panelPage == PanelPage::Equaliser && Inside(x, Q.x + 28, Q.x + 98) && Inside(y, Q.y + 37, Q.y + 121)) {
     TypeMatrixClick(x, y);
   }
   ItemClicks(x, y, buttons);
   if (Inside(x, 20, 520) && Inside(y, 460, 470)) PositionBarClick(x);
   if (Inside(x, G.x + 213, G.x + 225) && Inside(y, G.y + 17, G.y + 29)) {
-    Settings.FR = static_cast<uint16_t>(CurrentTrack.info.rate);
+    settings.FR = static_cast<uint16_t>(CurrentTrack.info.rate);
     DrawItem(ItemNo::Frequency);
     ApplyFrequency();
   }
@@ -190,7 +191,7 @@ void Panel::TypeMatrixClick(int x, int y) {
   int b = (y - Q.y - 37) / 14;
   bool lastOfChannel = b == 2 || b == 5;
   bool firstOfChannel = b == 0 || b == 3;
-  EqBand* q = Settings.Q;
+  EqBand* q = settings.Q;
   if (t == 0 && !lastOfChannel && q[b + 2].type > 0) return;
   q[b + 1].type = static_cast<uint8_t>(t);
   if (!firstOfChannel && q[b].type == 0) q[b + 1].type = 0;
@@ -228,11 +229,11 @@ void Panel::PositionBarClick(int x) {
 void Panel::EffectsBoxClick(int y, int buttons) {
   int row = (y - X.y - 17) / 14;
   if (row <= 1) {
-    SetPage(static_cast<uint8_t>(row));
+    SetPage(static_cast<PanelPage>(row));
     return;
   }
   if (buttons != LeftButton) {
-    if (row <= 4) SetPage(static_cast<uint8_t>(row));
+    if (row <= 4) SetPage(static_cast<PanelPage>(row));
     return;
   }
   uint8_t& on = *EffectsSwitch(row);
@@ -245,22 +246,22 @@ void Panel::PageButtonClick(int x, int y) {
   // 16-bit unsigned: a pointer left of the first button gives no valid button.
   auto button = [x](int left) { return static_cast<uint16_t>(x - left) / 60; };
   switch (memory.panelPage) {
-    case PageVoices:
+    case PanelPage::Voices:
       if (Inside(y, V.y + 216, V.y + 228) && button(V.x + 1) <= 4) ApplyVoicePreset(button(V.x + 1));
       break;
-    case PageEqualiser:
+    case PanelPage::Equaliser:
       if (Inside(y, Q.y + 106, Q.y + 118) && button(Q.x + 101) <= 2) ApplyETypePreset(button(Q.x + 101));
       break;
-    case PageFlanger:
+    case PanelPage::Flanger:
       if (!Inside(y, F.y + 60, F.y + 72)) break;
       if (button(F.x + 2) == 0) {
-        Settings.F4 = Settings.F4 ? 0 : 1;
+        settings.F4 = settings.F4 ? 0 : 1;
         DrawMixLabel();
       } else if (button(F.x + 2) <= 2) {
         ApplyFlangerPreset(button(F.x + 2));
       }
       break;
-    case PageEcho:
+    case PanelPage::Echo:
       if (Inside(y, E.y + 102, E.y + 114) && button(E.x + 1) <= 2) ApplyEchoPreset(button(E.x + 1));
       break;
     default: break;
@@ -278,8 +279,8 @@ void Panel::TimeBoxClick(int y) {
 
 void Panel::VolumeMeterClick(int x, int buttons) {
   if (Inside(x, M.x + 4, M.x + 34)) {
-    Settings.VU = static_cast<uint8_t>(1 - Settings.VU);
-    if (Settings.VU == 0) {
+    settings.VU = static_cast<uint8_t>(1 - settings.VU);
+    if (settings.VU == 0) {
       DrawNeedle(0, 0);
       DrawNeedle(1, 0);
     }
@@ -288,8 +289,8 @@ void Panel::VolumeMeterClick(int x, int buttons) {
     ClearBars();
     MouseShow();
   } else if (Inside(x, M.x + 38, M.x + 116)) {
-    int vi = Settings.VI + (buttons == LeftButton ? -10 : 10);
-    Settings.VI = static_cast<uint8_t>(std::clamp(vi, 0, 200));
+    int vi = settings.VI + (buttons == LeftButton ? -10 : 10);
+    settings.VI = static_cast<uint8_t>(std::clamp(vi, 0, 200));
     DrawIterationValue();
   }
 }

@@ -165,7 +165,7 @@ void Panel::DrawNeedle(int meter, int level) {
 
 void Panel::MeasureLevels() {
   constexpr uint32_t LeftAreaWindowEnd = 0x1FBFF;
-  int vi = Settings.VI;
+  int vi = settings.VI;
   uint32_t a = Gf1GetPosition(0) + 1;  // the high byte of the sample voice 0 plays
   if (a > LeftAreaWindowEnd) a -= 4 * static_cast<uint32_t>(vi);
   int left = HoldPeak(memory.levelLeft, ByteLevel(LoudestByte(a, vi)));

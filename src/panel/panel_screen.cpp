@@ -141,10 +141,10 @@ void DrawVoicesBox() {
   PresetButtons(V.x + 4, V.y + 216, {"NORMAL", "MONO", "SUPERS", "ECHO1", "ECHO2"});
 }
 
-void DrawFlangerBox() {
+void DrawFlangerBox(const SettingsRecord& settings) {
   Titled(F.x, F.y, 240, 76, " Flanger ");
   for (int k = 0; k < 3; ++k) Raised(F.x + 4 + 60 * k, F.y + 60, 56, 12);
-  DrawText(F.x + 8, F.y + 63, Settings.F4 == 1 ? Colour::Green : Colour::White, WithShadow, "MIX");
+  DrawText(F.x + 8, F.y + 63, settings.F4 == 1 ? Colour::Green : Colour::White, WithShadow, "MIX");
   DrawText(F.x + 68, F.y + 63, Colour::Yellow, WithShadow, "FLANG.");
   DrawText(F.x + 128, F.y + 63, Colour::Yellow, WithShadow, "CHORUS");
 }
@@ -193,12 +193,12 @@ void DrawSegmentDigit(int x, int y, int glyph) {
 
 uint8_t* Panel::EffectsSwitch(int row) {
   switch (row) {
-    case 2: return &Settings.EQ;
-    case 3: return &Settings.FC;
-    case 4: return &Settings.EC;
-    case 5: return &Settings.KA;
-    case 6: return &Settings.LP;
-    case 7: return &Settings.RP;
+    case 2: return &settings.EQ;
+    case 3: return &settings.FC;
+    case 4: return &settings.EC;
+    case 5: return &settings.KA;
+    case 6: return &settings.LP;
+    case 7: return &settings.RP;
     default: return nullptr;
   }
 }
@@ -275,15 +275,15 @@ void Panel::DrawPauseBars(int fill) {
 void Panel::DrawVolumeMeterSwitch() {
   MouseHide();
   Raised(M.x + 4, M.y + 17, 32, 12);
-  DrawText(M.x + 8, M.y + 20, Settings.VU == 1 ? Colour::Green : Colour::White, WithShadow,
-           Settings.VU == 1 ? "ON" : "OFF");
+  DrawText(M.x + 8, M.y + 20, settings.VU == 1 ? Colour::Green : Colour::White, WithShadow,
+           settings.VU == 1 ? "ON" : "OFF");
   MouseShow();
 }
 
 void Panel::DrawIterationValue() {
   MouseHide();
   Sunken(M.x + 118, M.y + 17, 32, 12);
-  DrawText(M.x + 122, M.y + 20, Colour::White, WithShadow, std::to_string(Settings.VI));
+  DrawText(M.x + 122, M.y + 20, Colour::White, WithShadow, std::to_string(settings.VI));
   MouseShow();
 }
 
@@ -296,7 +296,7 @@ void Panel::DrawTimeButton() {
 
 void Panel::DrawMixLabel() {
   MouseHide();
-  DrawText(F.x + 8, F.y + 63, Settings.F4 == 1 ? Colour::Green : Colour::White, WithShadow, "MIX");
+  DrawText(F.x + 8, F.y + 63, settings.F4 == 1 ? Colour::Green : Colour::White, WithShadow, "MIX");
   MouseShow();
 }
 
@@ -304,8 +304,8 @@ void Panel::DrawPage() {
   MouseHide();
   CheckerboardFill(120, 200, 536, 440);
   switch (memory.panelPage) {
-    case PageVoices: DrawVoicesBox(); break;
-    case PageEqualiser:
+    case PanelPage::Voices: DrawVoicesBox(); break;
+    case PanelPage::Equaliser:
       Titled(Q.x, Q.y, 404, 212, " Equaliser ");
       Titled(Q.x + 4, Q.y + 17, 95, 106, " E-type ");
       for (int b = 0; b < EqBandCount; ++b) {
@@ -315,8 +315,8 @@ void Panel::DrawPage() {
       DrawTypeMatrix();
       PresetButtons(Q.x + 104, Q.y + 106, {"FLAT", "LOUD", "X-BASS"});
       break;
-    case PageFlanger: DrawFlangerBox(); break;
-    case PageEcho: DrawEchoBox(); break;
+    case PanelPage::Flanger: DrawFlangerBox(settings); break;
+    case PanelPage::Echo: DrawEchoBox(); break;
     default: break;
   }
   for (int i = 0; i < pageCount; ++i) DrawItem(pageItems[i]);
@@ -328,7 +328,7 @@ void Panel::DrawTypeMatrix() {
   for (int b = 0; b < EqBandCount; ++b) {
     for (int t = 0; t <= 4; ++t) {
       Raised(Q.x + 28 + 14 * t, Q.y + 37 + 14 * b, 12, 12);
-      int colour = Settings.Q[b + 1].type == t ? Colour::Green : Colour::White;
+      int colour = settings.Q[b + 1].type == t ? Colour::Green : Colour::White;
       DrawText(Q.x + 31 + 14 * t, Q.y + 40 + 14 * b, colour, WithShadow, std::to_string(t));
     }
   }

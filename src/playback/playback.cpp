@@ -27,7 +27,7 @@ constexpr int SettleMs = 100;
 }  // namespace
 
 Playback::Playback(PanelMemory& panelMemory, EffectsEngine& engine)
-    : engine(engine), panel(panelMemory, engine), memory(panelMemory) {
+    : engine(engine), panel(panelMemory, engine, Settings), memory(panelMemory) {
   engine.pollHook = [this] { panel.Poll(); };
 }
 
@@ -90,7 +90,7 @@ void Playback::WaitForHalf(int half, bool stopEndsWait) {
 void Playback::StartVoices() {
   for (uint8_t v = 0; v < VoiceCount; ++v) {
     Gf1SetPan(v, static_cast<uint8_t>(Settings.V[v].bal));
-    Gf1SetVolume(v, VoiceVolume(v));
+    Gf1SetVolume(v, VoiceVolume(Settings, v));
     Gf1SetFrequency(v, Settings.FR);
     if (v < LeftVoices) {
       Gf1SetupVoice(v, LeftArea, LeftArea, LeftAreaEnd, LoopingVoice16);
