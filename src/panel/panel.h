@@ -1,13 +1,15 @@
 // The control panel shown while a track plays: the whole screen of boxes, meters, the
 // seven-segment time and the adjustable items, and the handling of mouse and keys that the
-// playback calls (Poll) while it waits and fills. One Panel lives for one playback; what
-// stays from one playback to the next is in PanelMemory, which the program holds for the
-// whole run.
+// playback calls (Poll) while it waits and fills. One Panel lives for one playback and
+// changes the settings record that playback's engine reads; what stays from one playback to
+// the next is in PanelMemory, which the program holds for the whole run. Where everything
+// stands on the screen, for drawing and clicks alike, is in panel_layout.h.
 #pragma once
 #include <cstdint>
 
 #include "wav/track_time.h"
 #include "panel/panel_item.h"
+#include "panel/panel_layout.h"
 
 class EffectsEngine;
 
@@ -79,9 +81,9 @@ class Panel {
   void PositionBarClick(int x);
   void EffectsBoxClick(int y, int buttons);
   void PageButtonClick(int x, int y);
-  void TimeBoxClick(int y);
-  void VolumeMeterClick(int x, int buttons);
-  void ControlPanelClick(int x);
+  void TimeBoxClick(int x, int y);
+  void VolumeMeterClick(int x, int y, int buttons);
+  void ControlPanelClick(int x, int y);
   void TogglePause();
   void SetPage(PanelPage page);
   void SetReadPosition(uint64_t position);
@@ -116,12 +118,13 @@ class Panel {
 };
 
 // Drawn on the main screen too: the " Idx " and " [-dB] " boxes with empty bar meters, and
-// one bar meter at (x, y) for a level -1..128.
+// one bar meter at (x, y) for a level -1..128 (places in panel_layout.h).
 void DrawLevelScale();
+// The empty sunken cell of the " Idx " box where playback shows its idle count.
+void DrawIdxCount();
 void DrawLevelBar(int x, int y, int level);
 // The rows of a bar meter that differ between two levels, drawn as for the second.
 void DrawLevelBarChange(int x, int y, int from, int to);
-constexpr int LeftBarX = 568, RightBarX = 618, BarMeterY = 298;
 
 // The play position of voice `voice` moved to `del` ms behind voice 0.
 void AlignVoiceDelay(uint8_t voice, uint16_t del);

@@ -11,6 +11,7 @@
 #include "host/screen.h"
 #include "panel/card_memory.h"
 #include "panel/panel.h"
+#include "panel/panel_layout.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
 
@@ -111,20 +112,35 @@ void Panel::BuildPageList() {
 
 void Panel::DrawMarker(const SettingRow& row, int colour) {
   const ScreenPoint& at = row.panel.place;
-  int x = at.x + 92 + ItemBarPos(row, settings);
+  int x = ItemMarkerX(at, ItemBarPos(row, settings));
   SetColor(colour);
-  Line(x, at.y + 2, x, at.y + 10);
+  Line(x, at.y + ItemMarkerTop, x, at.y + ItemMarkerBottom);
 }
+
+namespace {
+
+void DrawValueCell(ScreenPoint at) {
+  const PanelRect cell = ItemValueCell(at);
+  DrawBox(cell.x, cell.y, cell.w, cell.h, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
+}
+
+void DrawValueText(ScreenPoint at, const std::string& text) {
+  const PanelRect cell = ItemValueCell(at);
+  DrawText(cell.x + CellTextDx, cell.y + CellTextDy, Colour::White, WithShadow, text);
+}
+
+}  // namespace
 
 void Panel::DrawItem(int number) {
   const SettingRow& row = PanelItemRow(number);
   const ScreenPoint& at = row.panel.place;
   MouseHide();
-  DrawBox(at.x, at.y, 40, 12, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
-  DrawText(at.x + 4, at.y + 3, Colour::Red, WithShadow, row.panel.label);
-  DrawBox(at.x + 40, at.y, 48, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
-  DrawText(at.x + 44, at.y + 3, Colour::White, WithShadow, ItemText(row, settings));
-  DrawBox(at.x + 91, at.y, row.panel.barWidth + 2, 12, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
+  const PanelRect label = ItemLabelCell(at), bar = ItemBarCell(at, row.panel.barWidth);
+  DrawBox(label.x, label.y, label.w, label.h, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
+  DrawText(label.x + CellTextDx, label.y + CellTextDy, Colour::Red, WithShadow, row.panel.label);
+  DrawValueCell(at);
+  DrawValueText(at, ItemText(row, settings));
+  DrawBox(bar.x, bar.y, bar.w, bar.h, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
   DrawMarker(row, Colour::White);
   MouseShow();
 }
@@ -134,11 +150,11 @@ void Panel::SetItemValue(int number, int16_t a) {
   const ScreenPoint& at = row.panel.place;
   if (a >= 0 && a == ItemBarPos(row, settings)) return;
   MouseHide();
-  DrawBox(at.x + 40, at.y, 48, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
+  DrawValueCell(at);
   DrawMarker(row, Colour::Grey);
   SetSettingValue(row, settings, EditedValue(row, settings, a));
   ApplyItem(number);
-  DrawText(at.x + 44, at.y + 3, Colour::White, WithShadow, ItemText(row, settings));
+  DrawValueText(at, ItemText(row, settings));
   DrawMarker(row, Colour::White);
   MouseShow();
 }
@@ -201,10 +217,12 @@ void Panel::ApplyVoicePreset(int n) {
       for (VoiceSetting& v : settings.V) v.bal = 7;
       break;
     case 2:
-      SetVoices(settings, {{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 100, 0, 30}, {8, 100, 15, 20}, {2, 40, 15, 35}, {9, 40, 0, 25}});
+      SetVoices(settings,
+                {{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 100, 0, 30}, {8, 100, 15, 20}, {2, 40, 15, 35}, {9, 40, 0, 25}});
       break;
     case 3:
-      SetVoices(settings, {{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 40, 0, 200}, {8, 30, 15, 210}, {2, 30, 15, 390}, {9, 30, 0, 400}});
+      SetVoices(settings,
+                {{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 40, 0, 200}, {8, 30, 15, 210}, {2, 30, 15, 390}, {9, 30, 0, 400}});
       break;
     case 4:
       SetVoices(settings, {{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 60, 2, 140}, {8, 60, 13, 150}, {2, 50, 0, 190},

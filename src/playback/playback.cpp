@@ -9,6 +9,7 @@
 #include "host/input.h"
 #include "host/screen.h"
 #include "panel/card_memory.h"
+#include "panel/panel_layout.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
@@ -110,8 +111,8 @@ void Playback::StartVoices() {
 
 void Playback::ShowIdleCount() {
   MouseHide();
-  DrawBox(564, 244, 63, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
-  DrawText(568, 247, Colour::White, WithShadow, std::to_string(idleCount));
+  DrawIdxCount();
+  DrawText(IdxCount.x + CellTextDx, IdxCount.y + CellTextDy, Colour::White, WithShadow, std::to_string(idleCount));
   MouseShow();
 }
 
