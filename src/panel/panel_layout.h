@@ -178,3 +178,11 @@ constexpr PanelRect IdxBox {555, 224, 80, 40};     // " Idx "
 constexpr PanelRect IdxCount {564, 244, 63, 12};   // the playback's idle count
 constexpr PanelRect LevelBox {555, 278, 80, 176};  // " [-dB] "
 constexpr int LeftBarX = 568, RightBarX = 618, BarMeterY = 298;
+
+// --- the card's status at the top left -----------------------------------------------------
+
+// "Prepare GF1..." while the panel is built, over a strip cleared down to PrepareStripBottom;
+// "Playing GF1..." once the voices run, over one cleared down to PlayingStripBottom.
+constexpr ScreenPoint StatusTextAt {6, 6};
+constexpr int StatusStripLeft = 5, StatusStripTop = 5, StatusStripRight = 148;
+constexpr int PrepareStripBottom = 14, PlayingStripBottom = 12;

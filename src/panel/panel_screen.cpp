@@ -221,8 +221,8 @@ void Panel::BuildPanelScreen() {
   barLevel[0] = barLevel[1] = -1;  // the scale's bars are empty
   ShowTrackInfo();
   DrawText(480, 6, Colour::White, WithShadow, "Press ESC to abort.");
-  SolidBar(5, 5, 148, 14, Colour::Grey);
-  DrawText(6, 6, Colour::Red, WithShadow, "Prepare GF1...");
+  SolidBar(StatusStripLeft, StatusStripTop, StatusStripRight, PrepareStripBottom, Colour::Grey);
+  DrawText(StatusTextAt.x, StatusTextAt.y, Colour::Red, WithShadow, "Prepare GF1...");
   DrawHelpBox();
   Titled(X.x, X.y, 100, 130, " Effects ");
   for (int row = 0; row < EffectsRowCount; ++row) DrawEffectsRow(row);

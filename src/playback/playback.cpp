@@ -141,8 +141,8 @@ void Playback::ShowPlayingLabel() {
   MouseHide();
   playingLabelCount = 0;
   SetFillStyle(FillStyle::Solid, Colour::Grey);
-  Bar(5, 5, 148, 12);
-  DrawText(6, 6, Colour::Green, WithShadow, "Playing GF1...");
+  Bar(StatusStripLeft, StatusStripTop, StatusStripRight, PlayingStripBottom);
+  DrawText(StatusTextAt.x, StatusTextAt.y, Colour::Green, WithShadow, "Playing GF1...");
   MouseShow();
 }
 
