@@ -87,9 +87,9 @@ constexpr int PanelItemCount = 80;  // items 1..80
 // The panel item of a field; item 0 means the panel does not show the field.
 struct PanelColumns {
   uint8_t item = 0;
-  const char* label = "";  // up to 4 characters
-  uint16_t step = 0;       // change per click on the label
-  uint16_t barWidth = 0;   // bar positions run 0..barWidth
+  const char* label = "";           // up to 4 characters
+  uint16_t step = 0;                // change per click on the label
+  uint16_t barWidth = 0;            // bar positions run 0..barWidth
   std::optional<Limits> limits {};  // what the panel allows when narrower than the row's range
   BarScale bar = BarScale::Linear;
   uint16_t barStep = 1, barBase = 0;
@@ -107,9 +107,9 @@ struct RecordField {
 };
 
 struct SettingRow {
-  const char* key = "";    // in kora.gf1: "FR", "Q1", "VA"
-  const char* field = "";  // of a group line, in the file's order: "freq", "vol"...; "" for a scalar
-  RecordField at {};
+  const char* key = "";       // in kora.gf1: "FR", "Q1", "VA"
+  const char* field = "";     // of a group line, in the file's order: "freq", "vol"...; "" for a scalar
+  RecordField at {};          // where the field lies in a record
   Limits range {};            // what the file may give (held values)
   uint16_t fallback = 0;      // a bad or missing value in a line (per line for groups)
   uint16_t defaultValue = 0;  // SetDefaultSettings
