@@ -100,16 +100,17 @@ void ParseGroupValue(std::string_view text, const std::vector<FieldRange>& range
 }
 
 // A Q, E or V line: its rows in the line's order, from first to last.
-void ReadGroupLine(std::span<const SettingRow> rows, std::string_view text) {
+void ReadGroupLine(std::span<const SettingRow> rows, std::string_view text, SettingsRecord& record) {
   std::vector<FieldRange> ranges;
   std::vector<int64_t> fields;
   for (const SettingRow& row : rows) {
-    ranges.push_back({LowestValue(row.range) + row.shownOffset, HighestValue(row.range) + row.shownOffset});
+    ranges.push_back(
+        {LowestValue(row.range, record) + row.shownOffset, HighestValue(row.range, record) + row.shownOffset});
     fields.push_back(row.fallback + row.shownOffset);
   }
   ParseGroupValue(text, ranges, fields);
   for (size_t f = 0; f < rows.size(); ++f) {
-    SetSettingValue(rows[f], static_cast<uint16_t>(fields[f] - rows[f].shownOffset));
+    SetSettingValue(rows[f], record, static_cast<uint16_t>(fields[f] - rows[f].shownOffset));
   }
 }
 
@@ -125,7 +126,7 @@ bool IsScalar(const SettingRow& row) { return *row.field == '\0'; }
 
 }  // namespace
 
-void ReadConfigLine(std::string_view line) {
+void ReadConfigLine(std::string_view line, SettingsRecord& record) {
   if (line.size() < 2) return;
   std::string_view key = line.substr(0, 2);
   // The third character is taken as the "=" whatever it is.
@@ -135,17 +136,17 @@ void ReadConfigLine(std::string_view line) {
   if (IsScalar(rows[0])) {
     const SettingRow& row = rows[0];
     uint64_t n = LeadingDigits(value).value_or(0);
-    bool inRange = n >= LowestValue(row.range) && n <= HighestValue(row.range);
-    SetSettingValue(row, inRange ? static_cast<uint16_t>(n) : row.fallback);
+    bool inRange = n >= LowestValue(row.range, record) && n <= HighestValue(row.range, record);
+    SetSettingValue(row, record, inRange ? static_cast<uint16_t>(n) : row.fallback);
   } else {
-    ReadGroupLine(rows, value);
+    ReadGroupLine(rows, value, record);
   }
 }
 
-void ApplyBandRule() {
+void ApplyBandRule(SettingsRecord& record) {
   for (int band : {3, 2}) {
     for (int b : {band, band + 3}) {
-      if (Settings.Q[b].k0 != 0 && Settings.Q[b - 1].k0 == 0) Settings.Q[b].k0 = 0;
+      if (record.Q[b].k0 != 0 && record.Q[b - 1].k0 == 0) record.Q[b].k0 = 0;
     }
   }
 }
@@ -159,14 +160,14 @@ void AddLine(std::string& out, std::string_view line) {
   out += "\r\n";
 }
 
-void AddScalar(std::string& out, const SettingRow& row) {
-  std::string line = std::string(row.key) + "=" + std::to_string(SettingValue(row));
+void AddScalar(std::string& out, const SettingRow& row, const SettingsRecord& record) {
+  std::string line = std::string(row.key) + "=" + std::to_string(SettingValue(row, record));
   if (line.size() < ScalarColumn) line.resize(ScalarColumn, ' ');
   AddLine(out, line + row.comment);
 }
 
 // Every line of a group: the key, "=", then the fields separated by ",".
-void AddGroupLines(std::string& out, char group) {
+void AddGroupLines(std::string& out, char group, const SettingsRecord& record) {
   std::string line;
   std::string_view key;
   for (const SettingRow& row : SettingRows()) {
@@ -178,7 +179,7 @@ void AddGroupLines(std::string& out, char group) {
     } else {
       line += ",";
     }
-    line += std::to_string(int {SettingValue(row)} + row.shownOffset);
+    line += std::to_string(int {SettingValue(row, record)} + row.shownOffset);
   }
   if (!line.empty()) AddLine(out, line);
 }
@@ -187,14 +188,14 @@ void AddComment(std::string& out, std::string_view text) { AddLine(out, std::str
 
 }  // namespace
 
-std::string ConfigText() {
+std::string ConfigText(const SettingsRecord& record) {
   std::string out;
   AddLine(out, ";If you changed this values and forgot original just delete this file");
   AddLine(out, ";NOTE !!! If your PC is too slow Idx=0 while playing");
   AddLine(out, ";         Try change VU, VI or FR values");
   for (const SettingRow& row : SettingRows()) {
     if (!IsScalar(row)) continue;
-    AddScalar(out, row);
+    AddScalar(out, row, record);
     if (row.key == std::string_view("FR")) {
       AddComment(out, "; Most computers are too slow for playing faster than 48000 Hz");
     } else if (row.key == std::string_view("RV")) {
@@ -208,13 +209,13 @@ std::string ConfigText() {
   AddComment(out, ";    qt   : equaliser quality [q/10]");
   AddComment(out, ";    k0   : equaliser amplification");
   AddComment(out, ";    type : equaliser type");
-  AddGroupLines(out, 'Q');
+  AddGroupLines(out, 'Q', record);
   AddLine(out, Separator);
   AddComment(out, "; Echo E1..E3 for left channel, E4..E6 for right channel");
   AddComment(out, "; Echo parameters : Ex=vol,del");
   AddComment(out, ";    vol : echo volume in percent");
   AddComment(out, ";    del : echo delay (0..????" ") [ms]");
-  AddGroupLines(out, 'E');
+  AddGroupLines(out, 'E', record);
   AddLine(out, Separator);
   AddComment(out, "; Voices V0..V6 playing left channel, V7..VD right channel");
   AddComment(out, "; Voice parameters : Vx=vol,bal,del");
@@ -222,7 +223,7 @@ std::string ConfigText() {
   AddComment(out, ";    bal : voice balance (0 - left, 15 - right)");
   AddComment(out, ";    del : voice delay (0..400) [ms]");
   AddComment(out, "; WARNING !!! Voice 0 must have delay = 0");
-  AddGroupLines(out, 'V');
+  AddGroupLines(out, 'V', record);
   return out;
 }
 
@@ -245,23 +246,25 @@ std::string ConfigFilePath() {
   return SettingsDirectory() + ConfigFileName;
 }
 
-void LoadConfigFile(std::string_view path) {
-  SetDefaultSettings();
-  if (!ReadTextLines(path, [](const std::string& line) { ReadConfigLine(line); })) SaveConfigFile(path);
-  ApplyBandRule();
+void LoadConfigFile(std::string_view path, SettingsRecord& record) {
+  SetDefaultSettings(record);
+  if (!ReadTextLines(path, [&record](const std::string& line) { ReadConfigLine(line, record); })) {
+    SaveConfigFile(path, record);
+  }
+  ApplyBandRule(record);
 }
 
-void SaveConfigFile(std::string_view path) {
+void SaveConfigFile(std::string_view path, const SettingsRecord& record) {
   // False on a read-only medium: nothing changes, nothing is said.
-  WriteTextFile(path, ConfigText());
+  WriteTextFile(path, ConfigText(record));
 }
 
-void LoadConfig() {
+void LoadConfig(SettingsRecord& record) {
   PrepareSettingsDirectory();
-  LoadConfigFile(ConfigFilePath());
+  LoadConfigFile(ConfigFilePath(), record);
 }
 
-void SaveConfig() {
+void SaveConfig(const SettingsRecord& record) {
   PrepareSettingsDirectory();
-  SaveConfigFile(ConfigFilePath());
+  SaveConfigFile(ConfigFilePath(), record);
 }

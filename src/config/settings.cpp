@@ -5,8 +5,8 @@
 SettingsRecord Settings;
 int DelayBufferCount = MaxDelayBuffers;
 
-void SetDefaultSettings() {
-  for (const SettingRow& row : SettingRows()) SetSettingValue(row, row.defaultValue);
-  Settings.Q[0] = EqBand {};
-  Settings.E[0] = EchoTap {};
+void SetDefaultSettings(SettingsRecord& record) {
+  for (const SettingRow& row : SettingRows()) SetSettingValue(row, record, row.defaultValue);
+  record.Q[0] = EqBand {};
+  record.E[0] = EchoTap {};
 }

@@ -1,6 +1,7 @@
-// Every playback and effect setting, in one record read and written in place by the engine,
-// the panel and the configuration file. Fields carry their configuration keys as names; the
-// range, fallback, default and panel item of each field are in settings_table.h.
+// Every playback and effect setting, in one record. The program's record is Settings: start-up
+// loads the configuration file into it, the engine reads it and the panel changes it, each
+// given the record to work on. Fields carry their configuration keys as names; the range,
+// fallback, default and panel item of each field are in settings_table.h.
 #pragma once
 #include <cstdint>
 
@@ -52,7 +53,7 @@ constexpr int MaxDelayBuffers = 20;
 constexpr int DelayBufferMs = 186;
 extern int DelayBufferCount;
 
-// Sets every field to its default. What is not persisted starts over with its owner: the
-// panel's time display with the panel's memory, the flanger's sample counters with each
-// effects engine.
-void SetDefaultSettings();
+// Sets every field of the record to its default. What is not persisted starts over with its
+// owner: the panel's time display with the panel's memory, the flanger's sample counters with
+// each effects engine.
+void SetDefaultSettings(SettingsRecord& record);

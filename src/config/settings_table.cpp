@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -37,28 +40,13 @@ constexpr ScreenPoint At(ScreenPoint origin, int dx, int dy) {
   return ScreenPoint {static_cast<int16_t>(origin.x + dx), static_cast<int16_t>(origin.y + dy)};
 }
 
-constexpr SettingRow Wide(const char* key, const char* field, uint16_t* value, Limits range,
-                          uint16_t fallback, uint16_t defaultValue, const char* comment = "") {
-  return SettingRow {key, field, value, nullptr, range, fallback, defaultValue, 0, comment, {}};
-}
-
-constexpr SettingRow Narrow(const char* key, const char* field, uint8_t* value, Limits range,
-                            uint16_t fallback, uint16_t defaultValue, const char* comment = "") {
-  return SettingRow {key, field, nullptr, value, range, fallback, defaultValue, 0, comment, {}};
-}
-
-// A panel item whose limits are the row's range and whose bar is linear.
-constexpr SettingRow WithItem(SettingRow row, int item, const char* label, uint16_t step, uint16_t barWidth,
-                              uint16_t barStep, ScreenPoint place) {
-  row.panel = PanelColumns {static_cast<uint8_t>(item), label, step, barWidth, row.range, BarScale::Linear,
-                            barStep, 0, ValueText::Whole, place};
-  return row;
-}
-
-constexpr SettingRow InTenths(SettingRow row) {
-  row.panel.text = ValueText::Tenths;
-  return row;
-}
+// Where a field lies in the record: a scalar by its name, a group field by its group, the
+// element's index and the field's name.
+#define SCALAR_FIELD(name) RecordField {offsetof(SettingsRecord, name), sizeof(SettingsRecord::name)}
+#define GROUP_FIELD(group, Element, index, name)                                                           \
+  RecordField {static_cast<uint16_t>(offsetof(SettingsRecord, group) + sizeof(Element) * (index) +        \
+                                     offsetof(Element, name)),                                            \
+               sizeof(Element::name)}
 
 struct Table {
   std::array<SettingRow, RowCount> rows {};
@@ -66,90 +54,115 @@ struct Table {
 };
 
 constexpr void AddScalars(std::array<SettingRow, RowCount>& rows, int& n) {
-  SettingsRecord& s = Settings;
   const ScreenPoint g = GlobalBoxOrigin, f = FlangerPageOrigin;
 
-  SettingRow fr = Wide("FR", "", &s.FR, Range(8000, 64000), 44100, 44100, "; Frequency (8000..64000) [Hz]");
-  fr = WithItem(fr, 3, "FREQ", 25, 112, 500, At(g, 4, FirstItemY));
-  fr.panel.barBase = 8000;
-  rows[n++] = fr;
-  rows[n++] = WithItem(Wide("LV", "", &s.LV, Range(0, 511), 400, 400, "; Left channel volume (0..511)"), 1, "LVOL",
-                       4, 128, 4, At(g, 4, 31));
-  rows[n++] = WithItem(Wide("RV", "", &s.RV, Range(0, 511), 400, 400, "; Right channel volume (0..511)"), 2,
-                       "RVOL", 4, 128, 4, At(g, 4, 45));
-  rows[n++] = Narrow("LP", "", &s.LP, Range(0, 1), 0, 0, "; Left channel phase (0 - normal, 1 - invert)");
-  rows[n++] = Narrow("RP", "", &s.RP, Range(0, 1), 0, 0, "; Right channel phase (0 - normal, 1 - invert)");
-  rows[n++] = Narrow("KA", "", &s.KA, Range(0, 1), 0, 0, "; Karaoke (0 - off, 1 - on)");
-  rows[n++] = Narrow("EC", "", &s.EC, Range(0, 1), 0, 0, "; Digital echo (0 - off, 1 - on)");
-  rows[n++] = WithItem(
-      Wide("DL", "", &s.DL, Range(0, 100), 100, 100, "; Digital left channel volume (0..100) [%]"), 79, "LDIG", 1,
-      101, 1, At(g, 4, 59));
-  rows[n++] = WithItem(
-      Wide("DR", "", &s.DR, Range(0, 100), 100, 100, "; Digital right channel volume (0..100) [%]"), 80, "RDIG", 1,
-      101, 1, At(g, 4, 73));
+  rows[n++] = {.key = "FR", .at = SCALAR_FIELD(FR), .range = Range(8000, 64000), .fallback = 44100,
+               .defaultValue = 44100, .comment = "; Frequency (8000..64000) [Hz]",
+               .panel = {.item = ItemNo::Frequency, .label = "FREQ", .step = 25, .barWidth = 112,
+                         .barStep = 500, .barBase = 8000, .place = At(g, 4, FirstItemY),
+                         .applies = Applies::Frequency}};
+  rows[n++] = {.key = "LV", .at = SCALAR_FIELD(LV), .range = Range(0, 511), .fallback = 400, .defaultValue = 400,
+               .comment = "; Left channel volume (0..511)",
+               .panel = {.item = ItemNo::LeftVolume, .label = "LVOL", .step = 4, .barWidth = 128, .barStep = 4,
+                         .place = At(g, 4, 31), .applies = Applies::ChannelVolume, .target = 0}};
+  rows[n++] = {.key = "RV", .at = SCALAR_FIELD(RV), .range = Range(0, 511), .fallback = 400, .defaultValue = 400,
+               .comment = "; Right channel volume (0..511)",
+               .panel = {.item = ItemNo::RightVolume, .label = "RVOL", .step = 4, .barWidth = 128, .barStep = 4,
+                         .place = At(g, 4, 45), .applies = Applies::ChannelVolume, .target = 1}};
+  rows[n++] = {.key = "LP", .at = SCALAR_FIELD(LP), .range = Range(0, 1),
+               .comment = "; Left channel phase (0 - normal, 1 - invert)"};
+  rows[n++] = {.key = "RP", .at = SCALAR_FIELD(RP), .range = Range(0, 1),
+               .comment = "; Right channel phase (0 - normal, 1 - invert)"};
+  rows[n++] = {.key = "KA", .at = SCALAR_FIELD(KA), .range = Range(0, 1), .comment = "; Karaoke (0 - off, 1 - on)"};
+  rows[n++] = {.key = "EC", .at = SCALAR_FIELD(EC), .range = Range(0, 1),
+               .comment = "; Digital echo (0 - off, 1 - on)"};
+  rows[n++] = {.key = "DL", .at = SCALAR_FIELD(DL), .range = Range(0, 100), .fallback = 100, .defaultValue = 100,
+               .comment = "; Digital left channel volume (0..100) [%]",
+               .panel = {.item = ItemNo::LeftDigital, .label = "LDIG", .step = 1, .barWidth = 101,
+                         .place = At(g, 4, 59)}};
+  rows[n++] = {.key = "DR", .at = SCALAR_FIELD(DR), .range = Range(0, 100), .fallback = 100, .defaultValue = 100,
+               .comment = "; Digital right channel volume (0..100) [%]",
+               .panel = {.item = ItemNo::RightDigital, .label = "RDIG", .step = 1, .barWidth = 101,
+                         .place = At(g, 4, 73)}};
   // VU starts on, but a value out of range switches it off.
-  rows[n++] = Narrow("VU", "", &s.VU, Range(0, 1), 0, 1,
-                     "; VU-meter (0 - off, 1 - on) - if Idx = 0 while playing turn it off");
-  rows[n++] = Narrow("VI", "", &s.VI, Range(0, 200), 40, 40,
-                     "; VU-meter stability (0..200) - too big value may slow your PC ");
-  rows[n++] = Narrow("EQ", "", &s.EQ, Range(0, 1), 0, 0, "; Digital equaliser (0 - off, 1 - on)");
-  rows[n++] = Narrow("FC", "", &s.FC, Range(0, 1), 0, 0, "; Digital flanger (0 - off, 1 - on)");
+  rows[n++] = {.key = "VU", .at = SCALAR_FIELD(VU), .range = Range(0, 1), .fallback = 0, .defaultValue = 1,
+               .comment = "; VU-meter (0 - off, 1 - on) - if Idx = 0 while playing turn it off"};
+  rows[n++] = {.key = "VI", .at = SCALAR_FIELD(VI), .range = Range(0, 200), .fallback = 40, .defaultValue = 40,
+               .comment = "; VU-meter stability (0..200) - too big value may slow your PC "};
+  rows[n++] = {.key = "EQ", .at = SCALAR_FIELD(EQ), .range = Range(0, 1),
+               .comment = "; Digital equaliser (0 - off, 1 - on)"};
+  rows[n++] = {.key = "FC", .at = SCALAR_FIELD(FC), .range = Range(0, 1),
+               .comment = "; Digital flanger (0 - off, 1 - on)"};
 
   // The panel keeps the range within the delay: the delay's floor is the range, the range's
-  // ceiling the delay (and 200).
-  SettingRow f1 = InTenths(
-      WithItem(Wide("F1", "", &s.F1, Range(0, 1000), 100, 100, "; Flanger delay (0..1000) [ms/10]"), 58, "DEL", 1,
-               100, 10, At(f, 4, FirstItemY)));
-  f1.panel.limits.minFrom = Bound::FlangerRange;
-  rows[n++] = f1;
-  SettingRow f2 = InTenths(WithItem(Wide("F2", "", &s.F2, Range(0, MaxFlangerRange), 10, 10,
-                                         "; Flanger range (0..200) [ms/10]"),
-                                    59, "RANG", 1, 100, 2, At(f, 4, 31)));
-  f2.panel.limits.maxFrom = Bound::FlangerDelayCap;
-  rows[n++] = f2;
-  rows[n++] = InTenths(
-      WithItem(Wide("F3", "", &s.F3, Range(5, 100), 10, 10, "; Flanger frequency (5..100) [Hz/10]"), 60, "FREQ", 1,
-               100, 1, At(f, 4, 45)));
-  rows[n++] = Narrow("F4", "", &s.F4, Range(0, 1), 1, 1, "; Flanger mix (0 - off, 1 - on)");
+  // ceiling the delay (and 200). The pair's limits on each other are read as they stand.
+  rows[n++] = {.key = "F1", .at = SCALAR_FIELD(F1), .range = Range(0, 1000), .fallback = 100, .defaultValue = 100,
+               .comment = "; Flanger delay (0..1000) [ms/10]",
+               .panel = {.item = ItemNo::FlangerDelay, .label = "DEL", .step = 1, .barWidth = 100,
+                         .limits = Limits {.min = 0, .max = 1000, .minFrom = Bound::FlangerRange}, .barStep = 10,
+                         .text = ValueText::Tenths, .place = At(f, 4, FirstItemY),
+                         .applies = Applies::FlangerTable}};
+  rows[n++] = {.key = "F2", .at = SCALAR_FIELD(F2), .range = Range(0, MaxFlangerRange), .fallback = 10,
+               .defaultValue = 10, .comment = "; Flanger range (0..200) [ms/10]",
+               .panel = {.item = ItemNo::FlangerRange, .label = "RANG", .step = 1, .barWidth = 100,
+                         .limits = Limits {.min = 0, .max = MaxFlangerRange, .maxFrom = Bound::FlangerDelayCap},
+                         .barStep = 2, .text = ValueText::Tenths, .place = At(f, 4, 31),
+                         .applies = Applies::FlangerTable}};
+  rows[n++] = {.key = "F3", .at = SCALAR_FIELD(F3), .range = Range(5, 100), .fallback = 10, .defaultValue = 10,
+               .comment = "; Flanger frequency (5..100) [Hz/10]",
+               .panel = {.item = ItemNo::FlangerFrequency, .label = "FREQ", .step = 1, .barWidth = 100,
+                         .text = ValueText::Tenths, .place = At(f, 4, 45), .applies = Applies::FlangerTable}};
+  rows[n++] = {.key = "F4", .at = SCALAR_FIELD(F4), .range = Range(0, 1), .fallback = 1, .defaultValue = 1,
+               .comment = "; Flanger mix (0 - off, 1 - on)"};
 }
 
-// Q1..Q6: freq, qt, k0, type. Every band line falls back to 12000 Hz, 2.0, +12, off.
+// Q1..Q6: freq, qt, k0, type. Every band line falls back to 12000 Hz, 2.0, +12, off. A
+// change of a band's frequency, quality or gain redesigns that band.
 constexpr void AddBands(std::array<SettingRow, RowCount>& rows, int& n) {
   const ScreenPoint q = EqualiserPageOrigin;
   for (int k = 0; k < EqBandCount; ++k) {
-    EqBand& band = Settings.Q[k + 1];
+    const int band = k + 1;
     const char* key = BandKeys[k];
     const int16_t upper = static_cast<int16_t>(FirstItemY + ItemPitch * k);
     const int16_t lower = static_cast<int16_t>(EqualiserLowerY + ItemPitch * k);
+    const auto target = static_cast<uint8_t>(band);
 
-    SettingRow freq =
-        WithItem(Wide(key, "freq", &band.freq, Range(20, 20000), 12000, BandFrequencyDefaults[k % 3]), 61 + k,
-                 BandFrequencyLabels[k], 20, 200, 1, At(q, 104, upper));
-    freq.panel.bar = BarScale::Logarithmic;
-    rows[n++] = freq;
-    rows[n++] = InTenths(WithItem(Wide(key, "qt", &band.qt, Range(8, 500), 20, 20), 67 + k,
-                                  BandQualityLabels[k], 1, 100, 5, At(q, 4, lower)));
-    SettingRow k0 = WithItem(Wide(key, "k0", &band.k0, Range(0, 60), 52, BandGainDefaults[k % 3]), 73 + k,
-                             BandGainLabels[k], 1, 61, 1, At(q, 200, lower));
-    k0.shownOffset = -K0Offset;
-    rows[n++] = k0;
-    rows[n++] = Narrow(key, "type", &band.type, Range(0, 4), 0, 0);
+    rows[n++] = {.key = key, .field = "freq", .at = GROUP_FIELD(Q, EqBand, band, freq), .range = Range(20, 20000),
+                 .fallback = 12000, .defaultValue = BandFrequencyDefaults[k % 3],
+                 .panel = {.item = static_cast<uint8_t>(ItemNo::BandFrequency + k), .label = BandFrequencyLabels[k],
+                           .step = 20, .barWidth = 200, .bar = BarScale::Logarithmic, .place = At(q, 104, upper),
+                           .applies = Applies::BandDesign, .target = target}};
+    rows[n++] = {.key = key, .field = "qt", .at = GROUP_FIELD(Q, EqBand, band, qt), .range = Range(8, 500),
+                 .fallback = 20, .defaultValue = 20,
+                 .panel = {.item = static_cast<uint8_t>(ItemNo::BandQuality + k), .label = BandQualityLabels[k],
+                           .step = 1, .barWidth = 100, .barStep = 5, .text = ValueText::Tenths,
+                           .place = At(q, 4, lower), .applies = Applies::BandDesign, .target = target}};
+    rows[n++] = {.key = key, .field = "k0", .at = GROUP_FIELD(Q, EqBand, band, k0), .range = Range(0, 60),
+                 .fallback = 52, .defaultValue = BandGainDefaults[k % 3], .shownOffset = -K0Offset,
+                 .panel = {.item = static_cast<uint8_t>(ItemNo::BandGain + k), .label = BandGainLabels[k],
+                           .step = 1, .barWidth = 61, .place = At(q, 200, lower), .applies = Applies::BandDesign,
+                           .target = target}};
+    rows[n++] = {.key = key, .field = "type", .at = GROUP_FIELD(Q, EqBand, band, type), .range = Range(0, 4)};
   }
 }
 
 // E1..E6: vol, del (the line's order; the record holds del first). A tap line falls back to
-// full volume and no delay.
+// full volume and no delay. The engine reads the taps for every block.
 constexpr void AddTaps(std::array<SettingRow, RowCount>& rows, int& n) {
   const ScreenPoint e = EchoPageOrigin;
   for (int k = 0; k < EchoTapCount; ++k) {
-    EchoTap& tap = Settings.E[k + 1];
+    const int tap = k + 1;
     const char* key = TapKeys[k];
     const int16_t y = static_cast<int16_t>(FirstItemY + ItemPitch * k);
-    rows[n++] = WithItem(Wide(key, "vol", &tap.vol, Range(0, 100), 100, TapDefaults[k % 3]), 46 + k,
-                         EchoVolumeLabels[k], 1, 100, 1, At(e, 4, y));
-    SettingRow del = Wide(key, "del", &tap.del, Range(0, EchoDelayAt20Buffers), 0, TapDefaults[k % 3]);
-    del.range.maxFrom = Bound::EchoDelayLimit;
-    rows[n++] = WithItem(del, 52 + k, EchoDelayLabels[k], 4, 100, 20, At(e, 204, y));
+    rows[n++] = {.key = key, .field = "vol", .at = GROUP_FIELD(E, EchoTap, tap, vol), .range = Range(0, 100),
+                 .fallback = 100, .defaultValue = TapDefaults[k % 3],
+                 .panel = {.item = static_cast<uint8_t>(ItemNo::EchoVolume + k), .label = EchoVolumeLabels[k],
+                           .step = 1, .barWidth = 100, .place = At(e, 4, y)}};
+    rows[n++] = {.key = key, .field = "del", .at = GROUP_FIELD(E, EchoTap, tap, del),
+                 .range = Limits {.min = 0, .max = EchoDelayAt20Buffers, .maxFrom = Bound::EchoDelayLimit},
+                 .fallback = 0, .defaultValue = TapDefaults[k % 3],
+                 .panel = {.item = static_cast<uint8_t>(ItemNo::EchoDelay + k), .label = EchoDelayLabels[k],
+                           .step = 4, .barWidth = 100, .barStep = 20, .place = At(e, 204, y)}};
   }
 }
 
@@ -159,22 +172,32 @@ constexpr void AddTaps(std::array<SettingRow, RowCount>& rows, int& n) {
 constexpr void AddVoices(std::array<SettingRow, RowCount>& rows, int& n) {
   const ScreenPoint v = VoicesPageOrigin;
   for (int k = 0; k < VoiceCount; ++k) {
-    VoiceSetting& voice = Settings.V[k];
     const char* key = VoiceKeys[k];
     const int16_t y = static_cast<int16_t>(FirstItemY + ItemPitch * k);
     const uint16_t side = k < 7 ? 0 : 15;
     const uint16_t volume = k == 0 || k == 7 ? 100 : 0;
-    rows[n++] = WithItem(Wide(key, "vol", &voice.vol, Range(0, 100), 100, volume), 4 + k, "VOL", 2, 51, 2,
-                         At(v, 4, y));
-    rows[n++] = WithItem(Wide(key, "bal", &voice.bal, Range(0, 15), side, side), 18 + k, "BAL", 1, 16, 1,
-                         At(v, 152, y));
-    SettingRow del = WithItem(Wide(key, "del", &voice.del, Range(0, 400), 0, 0), 32 + k, "DEL", 4, 50, 8,
-                              At(v, 265, y));
+    const auto target = static_cast<uint8_t>(k);
     // Voice 0 is playback's timing reference: the panel keeps its delay at 0.
-    if (k == 0) del.panel.limits.max = 0;
-    rows[n++] = del;
+    const std::optional<Limits> delayLimits = k == 0 ? std::optional(Range(0, 0)) : std::nullopt;
+    rows[n++] = {.key = key, .field = "vol", .at = GROUP_FIELD(V, VoiceSetting, k, vol), .range = Range(0, 100),
+                 .fallback = 100, .defaultValue = volume,
+                 .panel = {.item = static_cast<uint8_t>(ItemNo::VoiceVolume + k), .label = "VOL", .step = 2,
+                           .barWidth = 51, .barStep = 2, .place = At(v, 4, y), .applies = Applies::VoiceVolume,
+                           .target = target}};
+    rows[n++] = {.key = key, .field = "bal", .at = GROUP_FIELD(V, VoiceSetting, k, bal), .range = Range(0, 15),
+                 .fallback = side, .defaultValue = side,
+                 .panel = {.item = static_cast<uint8_t>(ItemNo::VoiceBalance + k), .label = "BAL", .step = 1,
+                           .barWidth = 16, .place = At(v, 152, y), .applies = Applies::VoicePan, .target = target}};
+    rows[n++] = {.key = key, .field = "del", .at = GROUP_FIELD(V, VoiceSetting, k, del), .range = Range(0, 400),
+                 .fallback = 0, .defaultValue = 0,
+                 .panel = {.item = static_cast<uint8_t>(ItemNo::VoiceDelay + k), .label = "DEL", .step = 4,
+                           .barWidth = 50, .limits = delayLimits, .barStep = 8, .place = At(v, 265, y),
+                           .applies = Applies::VoiceDelay, .target = target}};
   }
 }
+
+#undef SCALAR_FIELD
+#undef GROUP_FIELD
 
 constexpr Table BuildTable() {
   Table t;
@@ -189,16 +212,14 @@ constexpr Table BuildTable() {
   return t;
 }
 
-constexpr Table table = BuildTable();
+constexpr Table TheTable = BuildTable();
 
 // Every item 1..80 belongs to exactly one row, and every item edits a 16-bit field.
 constexpr bool ItemsAreComplete() {
   std::array<int, PanelItemCount + 1> seen {};
-  for (const SettingRow& row : table.rows) {
+  for (const SettingRow& row : TheTable.rows) {
     if (row.panel.item == 0) continue;
-    // Asked of narrow, which is null for every item row: the address of a field of a
-    // global is no constant expression to compare under the sanitizers.
-    if (row.panel.item > PanelItemCount || row.narrow != nullptr) return false;
+    if (row.panel.item > PanelItemCount || row.at.bytes != sizeof(uint16_t)) return false;
     ++seen[row.panel.item];
   }
   for (int item = 1; item <= PanelItemCount; ++item) {
@@ -208,26 +229,44 @@ constexpr bool ItemsAreComplete() {
 }
 static_assert(ItemsAreComplete());
 
-uint16_t BoundNow(Bound from, uint16_t fixed) {
+// Every field lies inside the record, and no two rows share one.
+constexpr bool FieldsAreDistinct() {
+  for (int i = 0; i < RowCount; ++i) {
+    const RecordField& a = TheTable.rows[i].at;
+    if (a.offset + a.bytes > sizeof(SettingsRecord) || (a.bytes != 1 && a.bytes != 2)) return false;
+    for (int j = 0; j < i; ++j) {
+      const RecordField& b = TheTable.rows[j].at;
+      if (a.offset < b.offset + b.bytes && b.offset < a.offset + a.bytes) return false;
+    }
+  }
+  return true;
+}
+static_assert(FieldsAreDistinct());
+
+uint16_t BoundNow(Bound from, uint16_t fixed, const SettingsRecord& record) {
   switch (from) {
     case Bound::Fixed: return fixed;
     case Bound::EchoDelayLimit: return static_cast<uint16_t>((DelayBufferCount - 1) * DelayBufferMs);
-    case Bound::FlangerRange: return Settings.F2;
-    case Bound::FlangerDelayCap: return std::min(Settings.F1, MaxFlangerRange);
+    case Bound::FlangerRange: return record.F2;
+    case Bound::FlangerDelayCap: return std::min(record.F1, MaxFlangerRange);
   }
   return fixed;
 }
 
 }  // namespace
 
-uint16_t LowestValue(const Limits& limits) { return BoundNow(limits.minFrom, limits.min); }
+uint16_t LowestValue(const Limits& limits, const SettingsRecord& record) {
+  return BoundNow(limits.minFrom, limits.min, record);
+}
 
-uint16_t HighestValue(const Limits& limits) { return BoundNow(limits.maxFrom, limits.max); }
+uint16_t HighestValue(const Limits& limits, const SettingsRecord& record) {
+  return BoundNow(limits.maxFrom, limits.max, record);
+}
 
-std::span<const SettingRow> SettingRows() { return table.rows; }
+std::span<const SettingRow> SettingRows() { return TheTable.rows; }
 
 const SettingRow* FindSetting(std::string_view key, std::string_view field) {
-  for (const SettingRow& row : table.rows) {
+  for (const SettingRow& row : TheTable.rows) {
     if (key == row.key && field == row.field) return &row;
   }
   return nullptr;
@@ -235,15 +274,26 @@ const SettingRow* FindSetting(std::string_view key, std::string_view field) {
 
 const SettingRow& PanelItemRow(int item) {
   if (item < 1 || item > PanelItemCount) std::abort();
-  return table.rows[table.rowOfItem[item]];
+  return TheTable.rows[TheTable.rowOfItem[item]];
 }
 
-uint16_t SettingValue(const SettingRow& row) { return row.wide ? *row.wide : *row.narrow; }
+const Limits& PanelLimits(const SettingRow& row) { return row.panel.limits ? *row.panel.limits : row.range; }
 
-void SetSettingValue(const SettingRow& row, uint16_t value) {
-  if (row.wide) {
-    *row.wide = value;
+// The fields are read and written as bytes of the record: the table's checks above keep
+// every offset on a field of the width the row gives.
+uint16_t SettingValue(const SettingRow& row, const SettingsRecord& record) {
+  const auto* at = reinterpret_cast<const unsigned char*>(&record) + row.at.offset;
+  if (row.at.bytes == 1) return *at;
+  uint16_t value = 0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+void SetSettingValue(const SettingRow& row, SettingsRecord& record, uint16_t value) {
+  auto* at = reinterpret_cast<unsigned char*>(&record) + row.at.offset;
+  if (row.at.bytes == 1) {
+    *at = static_cast<uint8_t>(value);
   } else {
-    *row.narrow = static_cast<uint8_t>(value);
+    std::memcpy(at, &value, sizeof value);
   }
 }

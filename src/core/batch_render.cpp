@@ -305,7 +305,7 @@ int RunBatchRender(const std::string& target, const std::vector<std::string>& ar
     std::fprintf(stderr, "kora: can't open the settings file %s\n", hostOptions.config.c_str());
     return ExitAfterError;
   }
-  LoadConfig();
+  LoadConfig(Settings);
 
   std::vector<std::unique_ptr<RenderJob>> jobs;
   if (!list) {

@@ -180,7 +180,7 @@ void ExtendedAction(ProgramAudio& audio, uint8_t code) {
       ShowHelp();
       Draw();
       break;
-    case Scan::F2: SaveConfig(); break;
+    case Scan::F2: SaveConfig(Settings); break;
     case Scan::F4:
       SearchMaxPeak();
       GoTo(CurrentTrack.position);

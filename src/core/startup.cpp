@@ -76,7 +76,7 @@ void RunKora(std::vector<std::string> args) {
   ProgramAudio audio;
   audio.AllocateFlangerTable();
   audio.AllocateRenderBuffer();
-  LoadConfig();
+  LoadConfig(Settings);
   uint8_t firstKey = LoadCommandLine(args);
   audio.AllocateSampleRing();
   // The engine starts with nextBuffer 1, builds the flanger table from the settings just

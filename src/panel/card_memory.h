@@ -13,5 +13,7 @@ constexpr uint32_t RightArea = LeftArea + AreaBytes, RightAreaEnd = RightArea + 
 constexpr int LeftVoices = 7;  // V0..V6 play the left channel, V7..VD the right
 }  // namespace CardMemory
 
-// The card volume of voice v: its percent of LV or RV, formed in 16 bits.
-uint16_t VoiceVolume(int v);
+struct SettingsRecord;
+
+// The card volume of voice v: its percent of the record's LV or RV, formed in 16 bits.
+uint16_t VoiceVolume(const SettingsRecord& settings, int v);

@@ -1,21 +1,24 @@
 // The control panel shown while a track plays: the whole screen of boxes, meters, the
 // seven-segment time and the adjustable items, and the handling of mouse and keys that the
-// playback calls (Poll) while it waits and fills. One Panel lives for one playback; what
-// stays from one playback to the next is in PanelMemory, which the program's audio owner
-// (core/program_audio.h) holds for the whole run.
+// playback calls (Poll) while it waits and fills. One Panel lives for one playback and
+// changes the settings record that playback's engine reads; what stays from one playback to
+// the next is in PanelMemory, which the program's audio owner (core/program_audio.h) holds
+// for the whole run. Where everything stands on the screen, for drawing and clicks alike, is
+// in panel_layout.h.
 #pragma once
 #include <cstdint>
 
 #include "wav/track_time.h"
 #include "panel/panel_item.h"
+#include "panel/panel_layout.h"
 
 class EffectsEngine;
 
-// The pages of the page area.
-enum PanelPage : uint8_t { PageOff = 0, PageVoices = 1, PageEqualiser = 2, PageFlanger = 3, PageEcho = 4 };
+// The pages of the page area, in the order of the effects box's rows and of F5..F9.
+enum class PanelPage : uint8_t { Off, Voices, Equaliser, Flanger, Echo };
 
 struct PanelMemory {
-  uint8_t panelPage = PageEqualiser;
+  PanelPage panelPage = PanelPage::Equaliser;
   int16_t levelLeft = 0, levelRight = 0;  // meters' levels with peak hold, -1..128
   bool slowWarningShown = false;          // playback's "too slow" text is on the screen
   // The time display, not persisted: each run starts with it on, in mode 1..4 = 1.
@@ -28,8 +31,10 @@ constexpr int MaxPageItems = 47;
 
 class Panel {
  public:
-  // The engine is the playback's: the panel redesigns its bands and flanger table.
-  Panel(PanelMemory& memory, EffectsEngine& engine);
+  // The engine is the playback's: the panel redesigns its bands and flanger table. The
+  // settings are the record that engine reads: the panel's items, presets and switches
+  // change it.
+  Panel(PanelMemory& memory, EffectsEngine& engine, SettingsRecord& settings);
 
   // --- screen ---
   void BuildPanelScreen();
@@ -80,11 +85,11 @@ class Panel {
   void PositionBarClick(int x);
   void EffectsBoxClick(int y, int buttons);
   void PageButtonClick(int x, int y);
-  void TimeBoxClick(int y);
-  void VolumeMeterClick(int x, int buttons);
-  void ControlPanelClick(int x);
+  void TimeBoxClick(int x, int y);
+  void VolumeMeterClick(int x, int y, int buttons);
+  void ControlPanelClick(int x, int y);
   void TogglePause();
-  void SetPage(uint8_t page);
+  void SetPage(PanelPage page);
   void SetReadPosition(uint64_t position);
   void DrawPauseBars(int fill);
   void DrawNeedle(int meter, int level);
@@ -96,7 +101,7 @@ class Panel {
   void DrawTimeButton();
   void DrawEffectsRow(int row);
   // The switch an effects row shows lit and toggles, or nullptr for the two page rows.
-  static uint8_t* EffectsSwitch(int row);
+  uint8_t* EffectsSwitch(int row);
   void DrawMixLabel();
   void DrawMarker(const SettingRow& row, int colour);
   void RedrawTimeMarks();
@@ -104,6 +109,7 @@ class Panel {
 
   PanelMemory& memory;
   EffectsEngine& engine;
+  SettingsRecord& settings;
   uint8_t pageItems[MaxPageItems] = {};
   int pageCount = 0;
   bool buttonHeld = false;
@@ -116,12 +122,13 @@ class Panel {
 };
 
 // Drawn on the main screen too: the " Idx " and " [-dB] " boxes with empty bar meters, and
-// one bar meter at (x, y) for a level -1..128.
+// one bar meter at (x, y) for a level -1..128 (places in panel_layout.h).
 void DrawLevelScale();
+// The empty sunken cell of the " Idx " box where playback shows its idle count.
+void DrawIdxCount();
 void DrawLevelBar(int x, int y, int level);
 // The rows of a bar meter that differ between two levels, drawn as for the second.
 void DrawLevelBarChange(int x, int y, int from, int to);
-constexpr int LeftBarX = 568, RightBarX = 618, BarMeterY = 298;
 
 // After every change of the current track: the engine reads the track and designs its
 // equaliser for the track's rate.

@@ -1,6 +1,7 @@
 // The panel's input while a track plays: one poll measures the levels, looks at the mouse
-// once and takes at most one key. Everything acts at once on the settings, the card, the
-// engine's designs, the track's read position or the track itself.
+// once and takes at most one key. A click counts in the zone panel_layout.h derives from
+// what is drawn there. Everything acts at once on the panel's settings record, the card,
+// the engine's designs, the track's read position or the track itself.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,15 +19,10 @@
 #include "ui/track_load.h"
 #include "wav/track.h"
 
-using namespace PanelOrigin;
-
 namespace {
 
 constexpr int LeftButton = 1;
 constexpr int TenSecondsOfStereo16 = 1764000;  // bytes of 10 s at 44100 Hz, 16-bit stereo
-constexpr int RepeatZoneTop = 452;             // the position bar and below
-
-bool Inside(int v, int low, int high) { return v > low && v < high; }
 
 // The file length the header read at opening declares: its RIFF size + 8.
 uint64_t DeclaredLength() { return uint64_t {CurrentTrack.header.RiffSize()} + 8; }
@@ -40,12 +36,13 @@ uint64_t TenSecondsOfFile() {
 
 }  // namespace
 
-Panel::Panel(PanelMemory& memory, EffectsEngine& engine) : memory(memory), engine(engine) {
+Panel::Panel(PanelMemory& memory, EffectsEngine& engine, SettingsRecord& settings)
+    : memory(memory), engine(engine), settings(settings) {
   BuildPageList();
 }
 
 void Panel::Poll() {
-  if (Settings.VU == 1) MeasureLevels();
+  if (settings.VU == 1) MeasureLevels();
   Mouse();
   Keys();
 }
@@ -84,7 +81,7 @@ void Panel::SwitchTrack(int8_t step) {
   trackSwitched = true;
 }
 
-void Panel::SetPage(uint8_t page) {
+void Panel::SetPage(PanelPage page) {
   memory.panelPage = page;
   BuildPageList();
   DrawPage();
@@ -93,7 +90,7 @@ void Panel::SetPage(uint8_t page) {
 void Panel::TogglePause() {
   panelPaused = !panelPaused;
   DrawPauseBars(panelPaused ? Colour::Red : Colour::Grey);
-  for (uint8_t v = 0; v < VoiceCount; ++v) Gf1SetFrequency(v, panelPaused ? 0 : Settings.FR);
+  for (uint8_t v = 0; v < VoiceCount; ++v) Gf1SetFrequency(v, panelPaused ? 0 : settings.FR);
 }
 
 // --- keys -----------------------------------------------------------------------------------
@@ -135,7 +132,7 @@ void Panel::Keys() {
     case Scan::F6:
     case Scan::F7:
     case Scan::F8:
-    case Scan::F9: SetPage(static_cast<uint8_t>(scan - Scan::F5)); break;
+    case Scan::F9: SetPage(static_cast<PanelPage>(scan - Scan::F5)); break;
     default: break;
   }
 }
@@ -146,8 +143,7 @@ bool Panel::InRepeatZone(int x, int y) const {
   if (y >= RepeatZoneTop) return true;
   for (int i = 0; i < pageCount; ++i) {
     const PanelColumns& item = PanelItemRow(pageItems[i]).panel;
-    const ScreenPoint& at = item.place;
-    if (Inside(x, at.x + 91, at.x + 93 + item.barWidth) && Inside(y, at.y, at.y + 12)) return true;
+    if (ItemBarZone(item.place, item.barWidth).Contains(x, y)) return true;
   }
   return false;
 }
@@ -155,7 +151,7 @@ bool Panel::InRepeatZone(int x, int y) const {
 void Panel::Mouse() {
   int x = 0, y = 0, buttons = 0;
   MouseRead(x, y, buttons);
-  bool overMeters = Inside(x, N.x - 50, N.x + 103) && Inside(y, N.y - 55, N.y + 3);
+  bool overMeters = NeedleCursorZone.Contains(x, y);
   if (overMeters && cursorShown) {
     MouseHide();
     cursorShown = false;
@@ -174,41 +170,41 @@ void Panel::Mouse() {
   buttonHeld = true;
 
   if (x == 0 && y == 0) stopRequest = true;
-  if (memory.panelPage == PageEqualiser && Inside(x, Q.x + 28, Q.x + 98) && Inside(y, Q.y + 37, Q.y + 121)) {
-    TypeMatrixClick(x, y);
-  }
+  if (memory.panelPage == PanelPage::Equaliser && TypeMatrixZone.Contains(x, y)) TypeMatrixClick(x, y);
   ItemClicks(x, y, buttons);
-  if (Inside(x, 20, 520) && Inside(y, 460, 470)) PositionBarClick(x);
-  if (Inside(x, G.x + 213, G.x + 225) && Inside(y, G.y + 17, G.y + 29)) {
-    Settings.FR = static_cast<uint16_t>(CurrentTrack.info.rate);
+  if (PositionBarZone.Contains(x, y)) PositionBarClick(x);
+  if (RateButtonZone.Contains(x, y)) {
+    settings.FR = static_cast<uint16_t>(CurrentTrack.info.rate);
     DrawItem(ItemNo::Frequency);
     ApplyFrequency();
   }
-  if (Inside(x, X.x + 4, X.x + 96) && Inside(y, X.y + 17, X.y + 129)) EffectsBoxClick(y, buttons);
+  if (EffectsRowsZone.Contains(x, y)) EffectsBoxClick(y, buttons);
   PageButtonClick(x, y);
-  if (Inside(x, T.x + 80, T.x + 120)) TimeBoxClick(y);
-  if (Inside(y, M.y + 17, M.y + 27)) VolumeMeterClick(x, buttons);
-  if (Inside(y, C.y + 17, C.y + 45)) ControlPanelClick(x);
+  TimeBoxClick(x, y);
+  VolumeMeterClick(x, y, buttons);
+  ControlPanelClick(x, y);
 }
 
 // A band cannot be switched off while the band after it is on, nor be on while the band
 // before it is off.
 void Panel::TypeMatrixClick(int x, int y) {
-  int t = (x - Q.x - 28) / 14;
-  int b = (y - Q.y - 37) / 14;
+  int t = TypeAt(x);
+  int b = BandAt(y);
   bool lastOfChannel = b == 2 || b == 5;
   bool firstOfChannel = b == 0 || b == 3;
-  EqBand* q = Settings.Q;
+  EqBand* q = settings.Q;
   if (t == 0 && !lastOfChannel && q[b + 2].type > 0) return;
   q[b + 1].type = static_cast<uint8_t>(t);
   if (!firstOfChannel && q[b].type == 0) q[b + 1].type = 0;
   engine.DesignBand(b + 1);
   MouseHide();
-  for (int k = 0; k <= 4; ++k) {
-    DrawText(Q.x + 31 + 14 * k, Q.y + 40 + 14 * b, Colour::White, WithShadow, std::to_string(k));
+  for (int k = 0; k < BandTypeCount; ++k) {
+    const PanelRect cell = TypeCell(k, b);
+    DrawText(cell.x + TypeDigitDx, cell.y + TypeDigitDy, Colour::White, WithShadow, std::to_string(k));
   }
   int type = q[b + 1].type;
-  DrawText(Q.x + 31 + 14 * type, Q.y + 40 + 14 * b, Colour::Green, WithShadow, std::to_string(type));
+  const PanelRect cell = TypeCell(type, b);
+  DrawText(cell.x + TypeDigitDx, cell.y + TypeDigitDy, Colour::Green, WithShadow, std::to_string(type));
   MouseShow();
 }
 
@@ -216,31 +212,30 @@ void Panel::ItemClicks(int x, int y, int buttons) {
   for (int i = 0; i < pageCount; ++i) {
     int number = pageItems[i];
     const PanelColumns& item = PanelItemRow(number).panel;
-    const ScreenPoint& at = item.place;
-    if (!Inside(y, at.y, at.y + 12)) continue;
-    if (Inside(x, at.x, at.x + 40)) {
+    const ClickZone bar = ItemBarZone(item.place, item.barWidth);
+    if (ItemLabelZone(item.place).Contains(x, y)) {
       SetItemValue(number, static_cast<int16_t>(-buttons));
-    } else if (Inside(x, at.x + 91, at.x + 93 + item.barWidth)) {
-      SetItemValue(number, static_cast<int16_t>(x - at.x - 92));
+    } else if (bar.Contains(x, y)) {
+      SetItemValue(number, static_cast<int16_t>(x - bar.left));
     }
   }
 }
 
 void Panel::PositionBarClick(int x) {
   const CurrentTrackRecord& track = CurrentTrack;
-  uint32_t block = static_cast<uint32_t>(x - 20) * track.lastBlock / 500;
+  uint32_t block = static_cast<uint32_t>(x - PositionBar.x) * track.lastBlock / PositionMarkerSpan;
   SetReadPosition(WavHeaderBytes + uint64_t {block} * track.info.blockBytes);
   ShowPlayPosition();
 }
 
 void Panel::EffectsBoxClick(int y, int buttons) {
-  int row = (y - X.y - 17) / 14;
+  int row = EffectsRowAt(y);
   if (row <= 1) {
-    SetPage(static_cast<uint8_t>(row));
+    SetPage(static_cast<PanelPage>(row));
     return;
   }
   if (buttons != LeftButton) {
-    if (row <= 4) SetPage(static_cast<uint8_t>(row));
+    if (row <= 4) SetPage(static_cast<PanelPage>(row));
     return;
   }
   uint8_t& on = *EffectsSwitch(row);
@@ -250,44 +245,42 @@ void Panel::EffectsBoxClick(int y, int buttons) {
 }
 
 void Panel::PageButtonClick(int x, int y) {
-  // 16-bit unsigned: a pointer left of the first button gives no valid button.
-  auto button = [x](int left) { return static_cast<uint16_t>(x - left) / 60; };
   switch (memory.panelPage) {
-    case PageVoices:
-      if (Inside(y, V.y + 216, V.y + 228) && button(V.x + 1) <= 4) ApplyVoicePreset(button(V.x + 1));
+    case PanelPage::Voices:
+      if (VoicePresetsZone.Contains(x, y)) ApplyVoicePreset(PresetAt(VoicePresetsZone, x));
       break;
-    case PageEqualiser:
-      if (Inside(y, Q.y + 106, Q.y + 118) && button(Q.x + 101) <= 2) ApplyETypePreset(button(Q.x + 101));
+    case PanelPage::Equaliser:
+      if (EqualiserPresetsZone.Contains(x, y)) ApplyETypePreset(PresetAt(EqualiserPresetsZone, x));
       break;
-    case PageFlanger:
-      if (!Inside(y, F.y + 60, F.y + 72)) break;
-      if (button(F.x + 2) == 0) {
-        Settings.F4 = Settings.F4 ? 0 : 1;
+    case PanelPage::Flanger:
+      if (!FlangerButtonsZone.Contains(x, y)) break;
+      if (PresetAt(FlangerButtonsZone, x) == 0) {
+        settings.F4 = settings.F4 ? 0 : 1;
         DrawMixLabel();
-      } else if (button(F.x + 2) <= 2) {
-        ApplyFlangerPreset(button(F.x + 2));
+      } else {
+        ApplyFlangerPreset(PresetAt(FlangerButtonsZone, x));
       }
       break;
-    case PageEcho:
-      if (Inside(y, E.y + 102, E.y + 114) && button(E.x + 1) <= 2) ApplyEchoPreset(button(E.x + 1));
+    case PanelPage::Echo:
+      if (EchoPresetsZone.Contains(x, y)) ApplyEchoPreset(PresetAt(EchoPresetsZone, x));
       break;
     default: break;
   }
 }
 
-void Panel::TimeBoxClick(int y) {
-  if (Inside(y, T.y - 3, T.y + 9)) {
+void Panel::TimeBoxClick(int x, int y) {
+  if (TimeSwitchZone.Contains(x, y)) {
     SwitchTimeDisplay();
-  } else if (Inside(y, T.y + 11, T.y + 23)) {
+  } else if (TimeTypeZone.Contains(x, y)) {
     memory.timeMode = static_cast<uint8_t>(memory.timeMode >= 4 ? 1 : memory.timeMode + 1);
     RedrawTimeMarks();
   }
 }
 
-void Panel::VolumeMeterClick(int x, int buttons) {
-  if (Inside(x, M.x + 4, M.x + 34)) {
-    Settings.VU = static_cast<uint8_t>(1 - Settings.VU);
-    if (Settings.VU == 0) {
+void Panel::VolumeMeterClick(int x, int y, int buttons) {
+  if (VuSwitchZone.Contains(x, y)) {
+    settings.VU = static_cast<uint8_t>(1 - settings.VU);
+    if (settings.VU == 0) {
       DrawNeedle(0, 0);
       DrawNeedle(1, 0);
     }
@@ -295,25 +288,23 @@ void Panel::VolumeMeterClick(int x, int buttons) {
     MouseHide();
     ClearBars();
     MouseShow();
-  } else if (Inside(x, M.x + 38, M.x + 116)) {
-    int vi = Settings.VI + (buttons == LeftButton ? -10 : 10);
-    Settings.VI = static_cast<uint8_t>(std::clamp(vi, 0, 200));
+  } else if (IterationZone.Contains(x, y)) {
+    int vi = settings.VI + (buttons == LeftButton ? -10 : 10);
+    settings.VI = static_cast<uint8_t>(std::clamp(vi, 0, 200));
     DrawIterationValue();
   }
 }
 
-void Panel::ControlPanelClick(int x) {
-  if (Inside(x, C.x + 4, C.x + 32)) {
-    SwitchTrack(-1);
-  } else if (Inside(x, C.x + 39, C.x + 67)) {
-    SeekBack();
-  } else if (Inside(x, C.x + 74, C.x + 102)) {
-    stopRequest = true;
-  } else if (Inside(x, C.x + 109, C.x + 137)) {
-    SeekForward();
-  } else if (Inside(x, C.x + 144, C.x + 172)) {
-    SwitchTrack(+1);
-  } else if (Inside(x, C.x + 179, C.x + 207)) {
-    TogglePause();
+void Panel::ControlPanelClick(int x, int y) {
+  int k = 0;
+  while (k < ControlButtonCount && !ControlButtonZone(k).Contains(x, y)) ++k;
+  if (k == ControlButtonCount) return;
+  switch (static_cast<ControlButton>(k)) {
+    case ControlButton::Previous: SwitchTrack(-1); break;
+    case ControlButton::Back: SeekBack(); break;
+    case ControlButton::Stop: stopRequest = true; break;
+    case ControlButton::Forward: SeekForward(); break;
+    case ControlButton::Next: SwitchTrack(+1); break;
+    case ControlButton::Pause: TogglePause(); break;
   }
 }

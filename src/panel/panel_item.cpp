@@ -1,5 +1,6 @@
 // The item model: values and bar positions, texts, the one editing path, what a change
-// does at once, the presets and the page lists.
+// does at once (the column of the item's row says what), the presets and the page lists.
+// Every value is read and written in the record the panel was given.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "host/screen.h"
 #include "panel/card_memory.h"
 #include "panel/panel.h"
+#include "panel/panel_layout.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
 
@@ -32,14 +34,14 @@ uint16_t LogHertzValue(uint16_t p) {
 
 }  // namespace
 
-uint16_t VoiceVolume(int v) {
-  uint16_t channel = v < LeftVoices ? Settings.LV : Settings.RV;
-  return static_cast<uint16_t>(static_cast<uint16_t>(channel * Settings.V[v].vol) / 100);
+uint16_t VoiceVolume(const SettingsRecord& settings, int v) {
+  uint16_t channel = v < LeftVoices ? settings.LV : settings.RV;
+  return static_cast<uint16_t>(static_cast<uint16_t>(channel * settings.V[v].vol) / 100);
 }
 
-uint16_t ItemBarPos(const SettingRow& row) {
+uint16_t ItemBarPos(const SettingRow& row, const SettingsRecord& record) {
   const PanelColumns& panel = row.panel;
-  uint16_t v = SettingValue(row);
+  uint16_t v = SettingValue(row, record);
   if (panel.bar == BarScale::Logarithmic) return LogHertzPosition(v);
   return static_cast<uint16_t>(static_cast<uint16_t>(v - panel.barBase) / panel.barStep);
 }
@@ -50,9 +52,9 @@ uint16_t ItemPosToValue(const SettingRow& row, uint16_t p) {
   return static_cast<uint16_t>(panel.barBase + panel.barStep * p);
 }
 
-std::string ItemText(const SettingRow& row) {
+std::string ItemText(const SettingRow& row, const SettingsRecord& record) {
   char text[16];
-  int shown = SettingValue(row) + row.shownOffset;
+  int shown = SettingValue(row, record) + row.shownOffset;
   if (row.panel.text == ValueText::Tenths) {
     std::snprintf(text, sizeof text, "%3d.%d", shown / 10, shown % 10);
   } else {
@@ -61,8 +63,8 @@ std::string ItemText(const SettingRow& row) {
   return text;
 }
 
-uint16_t EditedValue(const SettingRow& row, int16_t a) {
-  uint16_t v = SettingValue(row);
+uint16_t EditedValue(const SettingRow& row, const SettingsRecord& record, int16_t a) {
+  uint16_t v = SettingValue(row, record);
   if (a >= 0) {
     v = ItemPosToValue(row, static_cast<uint16_t>(a));
   } else if (a == -2) {
@@ -70,7 +72,8 @@ uint16_t EditedValue(const SettingRow& row, int16_t a) {
   } else {
     v = static_cast<uint16_t>(v - row.panel.step);
   }
-  uint16_t min = LowestValue(row.panel.limits), max = HighestValue(row.panel.limits);
+  const Limits& limits = PanelLimits(row);
+  uint16_t min = LowestValue(limits, record), max = HighestValue(limits, record);
   if (v > WrappedAbove) v = min;
   if (v < min) v = min;
   if (v > max) v = max;
@@ -95,10 +98,10 @@ void Panel::BuildPageList() {
   // Between the first three and the last two global items, the page's own items.
   Range page {0, -1};
   switch (memory.panelPage) {
-    case PageVoices: page = {ItemNo::VoiceVolume, ItemNo::VoiceDelay + VoiceCount - 1}; break;
-    case PageEqualiser: page = {ItemNo::BandFrequency, ItemNo::BandGain + EqBandCount - 1}; break;
-    case PageFlanger: page = {ItemNo::FlangerDelay, ItemNo::FlangerFrequency}; break;
-    case PageEcho: page = {ItemNo::EchoVolume, ItemNo::EchoDelay + EchoTapCount - 1}; break;
+    case PanelPage::Voices: page = {ItemNo::VoiceVolume, ItemNo::VoiceDelay + VoiceCount - 1}; break;
+    case PanelPage::Equaliser: page = {ItemNo::BandFrequency, ItemNo::BandGain + EqBandCount - 1}; break;
+    case PanelPage::Flanger: page = {ItemNo::FlangerDelay, ItemNo::FlangerFrequency}; break;
+    case PanelPage::Echo: page = {ItemNo::EchoVolume, ItemNo::EchoDelay + EchoTapCount - 1}; break;
     default: break;
   }
   pageCount = 0;
@@ -109,20 +112,35 @@ void Panel::BuildPageList() {
 
 void Panel::DrawMarker(const SettingRow& row, int colour) {
   const ScreenPoint& at = row.panel.place;
-  int x = at.x + 92 + ItemBarPos(row);
+  int x = ItemMarkerX(at, ItemBarPos(row, settings));
   SetColor(colour);
-  Line(x, at.y + 2, x, at.y + 10);
+  Line(x, at.y + ItemMarkerTop, x, at.y + ItemMarkerBottom);
 }
+
+namespace {
+
+void DrawValueCell(ScreenPoint at) {
+  const PanelRect cell = ItemValueCell(at);
+  DrawBox(cell.x, cell.y, cell.w, cell.h, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
+}
+
+void DrawValueText(ScreenPoint at, const std::string& text) {
+  const PanelRect cell = ItemValueCell(at);
+  DrawText(cell.x + CellTextDx, cell.y + CellTextDy, Colour::White, WithShadow, text);
+}
+
+}  // namespace
 
 void Panel::DrawItem(int number) {
   const SettingRow& row = PanelItemRow(number);
   const ScreenPoint& at = row.panel.place;
   MouseHide();
-  DrawBox(at.x, at.y, 40, 12, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
-  DrawText(at.x + 4, at.y + 3, Colour::Red, WithShadow, row.panel.label);
-  DrawBox(at.x + 40, at.y, 48, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
-  DrawText(at.x + 44, at.y + 3, Colour::White, WithShadow, ItemText(row));
-  DrawBox(at.x + 91, at.y, row.panel.barWidth + 2, 12, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
+  const PanelRect label = ItemLabelCell(at), bar = ItemBarCell(at, row.panel.barWidth);
+  DrawBox(label.x, label.y, label.w, label.h, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
+  DrawText(label.x + CellTextDx, label.y + CellTextDy, Colour::Red, WithShadow, row.panel.label);
+  DrawValueCell(at);
+  DrawValueText(at, ItemText(row, settings));
+  DrawBox(bar.x, bar.y, bar.w, bar.h, Colour::Grey, Colour::LightGrey, Colour::DarkGrey);
   DrawMarker(row, Colour::White);
   MouseShow();
 }
@@ -130,47 +148,40 @@ void Panel::DrawItem(int number) {
 void Panel::SetItemValue(int number, int16_t a) {
   const SettingRow& row = PanelItemRow(number);
   const ScreenPoint& at = row.panel.place;
-  if (a >= 0 && a == ItemBarPos(row)) return;
+  if (a >= 0 && a == ItemBarPos(row, settings)) return;
   MouseHide();
-  DrawBox(at.x + 40, at.y, 48, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
+  DrawValueCell(at);
   DrawMarker(row, Colour::Grey);
-  SetSettingValue(row, EditedValue(row, a));
+  SetSettingValue(row, settings, EditedValue(row, settings, a));
   ApplyItem(number);
-  DrawText(at.x + 44, at.y + 3, Colour::White, WithShadow, ItemText(row));
+  DrawValueText(at, ItemText(row, settings));
   DrawMarker(row, Colour::White);
   MouseShow();
 }
 
 void Panel::ApplyItem(int number) {
-  auto rebuildFlanger = [this] {
-    if (Settings.FC == 1) engine.BuildFlangerTable();
-  };
-  if (number == ItemNo::LeftVolume || number == ItemNo::RightVolume) {
-    int first = number == ItemNo::LeftVolume ? 0 : LeftVoices;
-    for (int v = first; v < first + LeftVoices; ++v) Gf1SetVolume(static_cast<uint8_t>(v), VoiceVolume(v));
-  } else if (number == ItemNo::Frequency) {
-    ApplyFrequency();
-  } else if (number >= ItemNo::VoiceVolume && number < ItemNo::VoiceBalance) {
-    int v = number - ItemNo::VoiceVolume;
-    Gf1SetVolume(static_cast<uint8_t>(v), VoiceVolume(v));
-  } else if (number >= ItemNo::VoiceBalance && number < ItemNo::VoiceDelay) {
-    int v = number - ItemNo::VoiceBalance;
-    Gf1SetPan(static_cast<uint8_t>(v), static_cast<uint8_t>(Settings.V[v].bal));
-  } else if (number >= ItemNo::VoiceDelay && number < ItemNo::EchoVolume) {
-    int v = number - ItemNo::VoiceDelay;
-    AlignVoiceDelay(static_cast<uint8_t>(v), Settings.V[v].del);
-  } else if (number >= ItemNo::FlangerDelay && number <= ItemNo::FlangerFrequency) {
-    // The pair's limits on each other are read from F1 and F2 as they stand.
-    rebuildFlanger();
-  } else if (number >= ItemNo::BandFrequency && number < ItemNo::LeftDigital) {
-    // Frequency, quality and gain items come six a family, band 1..6 in order.
-    engine.DesignBand((number - ItemNo::BandFrequency) % EqBandCount + 1);
+  const PanelColumns& item = PanelItemRow(number).panel;
+  const auto target = item.target;
+  switch (item.applies) {
+    case Applies::ChannelVolume: {
+      int first = target == 0 ? 0 : LeftVoices;
+      for (int v = first; v < first + LeftVoices; ++v) Gf1SetVolume(static_cast<uint8_t>(v), VoiceVolume(settings, v));
+      break;
+    }
+    case Applies::Frequency: ApplyFrequency(); break;
+    case Applies::VoiceVolume: Gf1SetVolume(target, VoiceVolume(settings, target)); break;
+    case Applies::VoicePan: Gf1SetPan(target, static_cast<uint8_t>(settings.V[target].bal)); break;
+    case Applies::VoiceDelay: AlignVoiceDelay(target, settings.V[target].del); break;
+    case Applies::FlangerTable:
+      if (settings.FC == 1) engine.BuildFlangerTable();
+      break;
+    case Applies::BandDesign: engine.DesignBand(target); break;
+    case Applies::Nothing: break;
   }
-  // Echo and digital volume items: the engine reads them for every block.
 }
 
 void Panel::ApplyFrequency() {
-  for (uint8_t v = 0; v < VoiceCount; ++v) Gf1SetFrequency(v, Settings.FR);
+  for (uint8_t v = 0; v < VoiceCount; ++v) Gf1SetFrequency(v, settings.FR);
   if (panelPaused) {
     panelPaused = false;
     DrawPauseBars(Colour::Grey);
@@ -186,35 +197,38 @@ struct VoiceTriple {
   uint16_t vol, bal, del;
 };
 
-void ClearVoices() {
+void ClearVoices(SettingsRecord& settings) {
   for (int v = 0; v < VoiceCount; ++v) {
-    Settings.V[v] = VoiceSetting {0, static_cast<uint16_t>(v < LeftVoices ? 0 : 15), 0};
+    settings.V[v] = VoiceSetting {0, static_cast<uint16_t>(v < LeftVoices ? 0 : 15), 0};
   }
 }
 
-void SetVoices(std::initializer_list<VoiceTriple> triples) {
-  ClearVoices();
-  for (const VoiceTriple& t : triples) Settings.V[t.voice] = VoiceSetting {t.vol, t.bal, t.del};
+void SetVoices(SettingsRecord& settings, std::initializer_list<VoiceTriple> triples) {
+  ClearVoices(settings);
+  for (const VoiceTriple& t : triples) settings.V[t.voice] = VoiceSetting {t.vol, t.bal, t.del};
 }
 
 }  // namespace
 
 void Panel::ApplyVoicePreset(int n) {
   switch (n) {
-    case 0: SetVoices({{0, 100, 0, 0}, {7, 100, 15, 0}}); break;
+    case 0: SetVoices(settings, {{0, 100, 0, 0}, {7, 100, 15, 0}}); break;
     case 1:
-      for (VoiceSetting& v : Settings.V) v.bal = 7;
+      for (VoiceSetting& v : settings.V) v.bal = 7;
       break;
     case 2:
-      SetVoices({{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 100, 0, 30}, {8, 100, 15, 20}, {2, 40, 15, 35}, {9, 40, 0, 25}});
+      SetVoices(settings,
+                {{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 100, 0, 30}, {8, 100, 15, 20}, {2, 40, 15, 35}, {9, 40, 0, 25}});
       break;
     case 3:
-      SetVoices({{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 40, 0, 200}, {8, 30, 15, 210}, {2, 30, 15, 390}, {9, 30, 0, 400}});
+      SetVoices(settings,
+                {{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 40, 0, 200}, {8, 30, 15, 210}, {2, 30, 15, 390}, {9, 30, 0, 400}});
       break;
     case 4:
-      SetVoices({{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 60, 2, 140}, {8, 60, 13, 150}, {2, 50, 0, 190},
-                 {9, 50, 15, 200}, {3, 40, 4, 240}, {10, 40, 11, 250}, {4, 30, 15, 290}, {11, 30, 0, 300},
-                 {5, 20, 0, 340}, {12, 20, 15, 350}, {6, 10, 0, 390}, {13, 10, 15, 400}});
+      SetVoices(settings, {{0, 100, 0, 0}, {7, 100, 15, 0}, {1, 60, 2, 140}, {8, 60, 13, 150}, {2, 50, 0, 190},
+                           {9, 50, 15, 200}, {3, 40, 4, 240}, {10, 40, 11, 250}, {4, 30, 15, 290},
+                           {11, 30, 0, 300}, {5, 20, 0, 340}, {12, 20, 15, 350}, {6, 10, 0, 390},
+                           {13, 10, 15, 400}});
       break;
     default: return;
   }
@@ -223,7 +237,7 @@ void Panel::ApplyVoicePreset(int n) {
 }
 
 void Panel::ApplyETypePreset(int n) {
-  EqBand* q = Settings.Q;
+  EqBand* q = settings.Q;
   switch (n) {
     case 0:
       for (int b = 1; b <= EqBandCount; ++b) q[b].type = 0;
@@ -257,9 +271,9 @@ void Panel::ApplyFlangerPreset(int n) {
   };
   static constexpr Flanger Presets[] = {{0, 0, 0}, {10, 8, 6}, {250, 20, 10}};
   if (n < 1 || n > 2) return;
-  Settings.F1 = Presets[n].f1;
-  Settings.F2 = Presets[n].f2;
-  Settings.F3 = Presets[n].f3;
+  settings.F1 = Presets[n].f1;
+  settings.F2 = Presets[n].f2;
+  settings.F3 = Presets[n].f3;
   ApplyItem(ItemNo::FlangerDelay);
   DrawPage();
 }
@@ -282,8 +296,8 @@ void Panel::ApplyEchoPreset(int n) {
   const uint16_t t = longest / Presets[n].divisor;
   for (int k = 0; k < 3; ++k) {
     EchoTap tap {static_cast<uint16_t>(Presets[n].taps[k].times * t), Presets[n].taps[k].vol};
-    Settings.E[1 + k] = tap;
-    Settings.E[4 + k] = tap;
+    settings.E[1 + k] = tap;
+    settings.E[4 + k] = tap;
   }
   DrawPage();
 }

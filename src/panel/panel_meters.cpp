@@ -114,10 +114,15 @@ void DrawLevelBarChange(int x, int y, int from, int to) {
   }
 }
 
+void DrawIdxCount() {
+  DrawBox(IdxCount.x, IdxCount.y, IdxCount.w, IdxCount.h, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
+}
+
 void DrawLevelScale() {
-  DrawTitledBox(555, 224, 80, 40, Colour::Grey, Colour::LightGrey, Colour::DarkGrey, " Idx ");
-  DrawBox(564, 244, 63, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
-  DrawTitledBox(555, 278, 80, 176, Colour::Grey, Colour::LightGrey, Colour::DarkGrey, " [-dB] ");
+  DrawTitledBox(IdxBox.x, IdxBox.y, IdxBox.w, IdxBox.h, Colour::Grey, Colour::LightGrey, Colour::DarkGrey, " Idx ");
+  DrawIdxCount();
+  DrawTitledBox(LevelBox.x, LevelBox.y, LevelBox.w, LevelBox.h, Colour::Grey, Colour::LightGrey, Colour::DarkGrey,
+                " [-dB] ");
   DrawLevelBar(LeftBarX, BarMeterY, -1);
   DrawLevelBar(RightBarX, BarMeterY, -1);
   // Ticks at -0, -2, -4, -6, -10 and -20 dB of the bars' full scale.
@@ -143,7 +148,7 @@ void Panel::DrawNeedle(int meter, int level) {
   if (meter == 0 && cursorShown) {
     int x = 0, y = 0;
     MouseGetPosition(x, y);
-    if (x > N.x - 50 && x < N.x + 103 && y > N.y - 55 && y < N.y + 3) {
+    if (NeedleCursorZone.Contains(x, y)) {
       MouseHide();
       cursorShown = false;
     }
@@ -165,7 +170,7 @@ void Panel::DrawNeedle(int meter, int level) {
 
 void Panel::MeasureLevels() {
   constexpr uint32_t LeftAreaWindowEnd = 0x1FBFF;
-  int vi = Settings.VI;
+  int vi = settings.VI;
   uint32_t a = Gf1GetPosition(0) + 1;  // the high byte of the sample voice 0 plays
   if (a > LeftAreaWindowEnd) a -= 4 * static_cast<uint32_t>(vi);
   int left = HoldPeak(memory.levelLeft, ByteLevel(LoudestByte(a, vi)));

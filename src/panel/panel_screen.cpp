@@ -1,9 +1,10 @@
 // The panel screen: background, fixed boxes, the page area and its boxes, the position
-// bar and the time display.
+// bar and the time display, drawn at the places panel_layout.h names.
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
 #include <string>
+#include <string_view>
 
 #include "config/settings.h"
 #include "host/screen.h"
@@ -37,19 +38,27 @@ void LineIn(int colour, int x1, int y1, int x2, int y2) {
 }
 
 void Raised(int x, int y, int w, int h) { DrawBox(x, y, w, h, Colour::Grey, Colour::LightGrey, Colour::DarkGrey); }
+void Raised(const PanelRect& r) { Raised(r.x, r.y, r.w, r.h); }
 void Sunken(int x, int y, int w, int h, int fill = Colour::Grey) {
   DrawBox(x, y, w, h, fill, Colour::DarkGrey, Colour::LightGrey);
 }
+void Sunken(const PanelRect& r) { Sunken(r.x, r.y, r.w, r.h); }
 void Titled(int x, int y, int w, int h, const char* title) {
   DrawTitledBox(x, y, w, h, Colour::Grey, Colour::LightGrey, Colour::DarkGrey, title);
 }
+void Titled(const PanelRect& r, const char* title) { Titled(r.x, r.y, r.w, r.h, title); }
 
-// A row of preset buttons 60 pixels apart with their labels in yellow.
-void PresetButtons(int x, int y, std::initializer_list<const char*> labels) {
+// A cell's or button's text in its usual place.
+void CellText(const PanelRect& r, int colour, std::string_view text) {
+  DrawText(r.x + CellTextDx, r.y + CellTextDy, colour, WithShadow, text);
+}
+
+// A row of preset buttons with their labels in yellow.
+void PresetButtons(PresetRow row, std::initializer_list<const char*> labels) {
   int k = 0;
   for (const char* label : labels) {
-    Raised(x + 60 * k, y, 56, 12);
-    DrawText(x + 4 + 60 * k, y + 3, Colour::Yellow, WithShadow, label);
+    Raised(PresetButton(row, k));
+    CellText(PresetButton(row, k), Colour::Yellow, label);
     ++k;
   }
 }
@@ -113,18 +122,18 @@ void DrawHelpBox() {
   for (int i = 0; i < 8; ++i) DrawText(H.x + 6, H.y + 22 + 10 * i, Colour::Yellow, WithShadow, Lines[i]);
 }
 
-constexpr const char* EffectsRows[] = {"OFF     F5", "Voices  F6", "Equal.  F7", "Flanger F8",
-                                       "Echo    F9", "Karaoke",    "Left Ph",    "Right Ph"};
+constexpr const char* EffectsRowLabels[] = {"OFF     F5", "Voices  F6", "Equal.  F7", "Flanger F8",
+                                            "Echo    F9", "Karaoke",    "Left Ph",    "Right Ph"};
 
 void DrawGlobalParamsBox() {
   Titled(G.x, G.y, 229, 88, " Global Params ");
-  Raised(G.x + 213, G.y + 17, 12, 12);
-  DrawText(G.x + 215, G.y + 20, Colour::Red, WithShadow, "D");
+  Raised(RateButton);
+  DrawText(RateButton.x + 2, RateButton.y + 3, Colour::Red, WithShadow, "D");
 }
 
 void DrawControlPanelBox() {
   Titled(C.x, C.y, 213, 50, " Control Panel ");
-  for (int k = 0; k < 6; ++k) Raised(C.x + 4 + 35 * k, C.y + 17, 30, 30);
+  for (int k = 0; k < ControlButtonCount; ++k) Raised(ControlButtonRect(k));
   const int y = C.y + 27;
   Sunken(C.x + 11, y, 5, 10);
   DrawTriangle(C.x + 28, y, true);
@@ -139,20 +148,20 @@ void DrawControlPanelBox() {
 
 void DrawVoicesBox() {
   Titled(V.x, V.y, 416, 232, " Voices ");
-  PresetButtons(V.x + 4, V.y + 216, {"NORMAL", "MONO", "SUPERS", "ECHO1", "ECHO2"});
+  PresetButtons(VoicePresets, {"NORMAL", "MONO", "SUPERS", "ECHO1", "ECHO2"});
 }
 
-void DrawFlangerBox() {
+void DrawFlangerBox(const SettingsRecord& settings) {
   Titled(F.x, F.y, 240, 76, " Flanger ");
-  for (int k = 0; k < 3; ++k) Raised(F.x + 4 + 60 * k, F.y + 60, 56, 12);
-  DrawText(F.x + 8, F.y + 63, Settings.F4 == 1 ? Colour::Green : Colour::White, WithShadow, "MIX");
-  DrawText(F.x + 68, F.y + 63, Colour::Yellow, WithShadow, "FLANG.");
-  DrawText(F.x + 128, F.y + 63, Colour::Yellow, WithShadow, "CHORUS");
+  for (int k = 0; k < FlangerButtons.count; ++k) Raised(PresetButton(FlangerButtons, k));
+  CellText(PresetButton(FlangerButtons, 0), settings.F4 == 1 ? Colour::Green : Colour::White, "MIX");
+  CellText(PresetButton(FlangerButtons, 1), Colour::Yellow, "FLANG.");
+  CellText(PresetButton(FlangerButtons, 2), Colour::Yellow, "CHORUS");
 }
 
 void DrawEchoBox() {
   Titled(E.x, E.y, 400, 118, " Echo ");
-  PresetButtons(E.x + 4, E.y + 102, {"PROP", "ECHO1", "ECHO2"});
+  PresetButtons(EchoPresets, {"PROP", "ECHO1", "ECHO2"});
 }
 
 }  // namespace
@@ -194,12 +203,12 @@ void DrawSegmentDigit(int x, int y, int glyph) {
 
 uint8_t* Panel::EffectsSwitch(int row) {
   switch (row) {
-    case 2: return &Settings.EQ;
-    case 3: return &Settings.FC;
-    case 4: return &Settings.EC;
-    case 5: return &Settings.KA;
-    case 6: return &Settings.LP;
-    case 7: return &Settings.RP;
+    case 2: return &settings.EQ;
+    case 3: return &settings.FC;
+    case 4: return &settings.EC;
+    case 5: return &settings.KA;
+    case 6: return &settings.LP;
+    case 7: return &settings.RP;
     default: return nullptr;
   }
 }
@@ -213,21 +222,21 @@ void Panel::BuildPanelScreen() {
   barLevel[0] = barLevel[1] = -1;  // the scale's bars are empty
   ShowTrackInfo();
   DrawText(480, 6, Colour::White, WithShadow, "Press ESC to abort.");
-  SolidBar(5, 5, 148, 14, Colour::Grey);
-  DrawText(6, 6, Colour::Red, WithShadow, "Prepare GF1...");
+  SolidBar(StatusStripLeft, StatusStripTop, StatusStripRight, PrepareStripBottom, Colour::Grey);
+  DrawText(StatusTextAt.x, StatusTextAt.y, Colour::Red, WithShadow, "Prepare GF1...");
   DrawHelpBox();
   Titled(X.x, X.y, 100, 130, " Effects ");
-  for (int row = 0; row < 8; ++row) DrawEffectsRow(row);
+  for (int row = 0; row < EffectsRowCount; ++row) DrawEffectsRow(row);
   DrawGlobalParamsBox();
-  Raised(PositionBarLeft, PositionBarTop, 502, 12);
+  Raised(PositionBar);
   markerBlock = -1;
   ShowPlayPosition();
   DrawControlPanelBox();
   DrawPauseBars(panelPaused ? Colour::Red : Colour::Grey);
   Titled(M.x, M.y, 153, 32, " Volume meter ");
   DrawVolumeMeterSwitch();
-  Raised(M.x + 38, M.y + 17, 80, 12);
-  DrawText(M.x + 42, M.y + 20, Colour::Red, WithShadow, "ITERATION");
+  Raised(IterationButton);
+  CellText(IterationButton, Colour::Red, "ITERATION");
   DrawIterationValue();
   // The time box.
   Titled(T.x - 20, T.y - 20, 144, 46, " Time ");
@@ -235,10 +244,10 @@ void Panel::BuildPanelScreen() {
   BlankTimeDigits();
   DrawTimeModeMarks(memory);
   DrawTimeButton();
-  Raised(T.x + 80, T.y + 11, 40, 12);
-  DrawText(T.x + 84, T.y + 14, Colour::Red, WithShadow, "TYPE");
+  Raised(TimeTypeButton);
+  CellText(TimeTypeButton, Colour::Red, "TYPE");
   // The needle meters: a green-yellow-red arc three pixels wide around a light grey dial.
-  Titled(N.x - 39, N.y - 52, 144, 55, " VU meter ");
+  Titled(VuMeterBox, " VU meter ");
   for (int meter = 0; meter < 2; ++meter) {
     int px = N.x + RightNeedleOffset * meter;
     struct Slice {
@@ -260,9 +269,9 @@ void Panel::BuildPanelScreen() {
 
 void Panel::DrawEffectsRow(int row) {
   MouseHide();
-  Raised(X.x + 4, X.y + 17 + 14 * row, 92, 12);
+  Raised(EffectsRow(row));
   const uint8_t* on = EffectsSwitch(row);
-  DrawText(X.x + 8, X.y + 20 + 14 * row, on && *on == 1 ? Colour::Green : Colour::White, WithShadow, EffectsRows[row]);
+  CellText(EffectsRow(row), on && *on == 1 ? Colour::Green : Colour::White, EffectsRowLabels[row]);
   MouseShow();
 }
 
@@ -275,30 +284,29 @@ void Panel::DrawPauseBars(int fill) {
 
 void Panel::DrawVolumeMeterSwitch() {
   MouseHide();
-  Raised(M.x + 4, M.y + 17, 32, 12);
-  DrawText(M.x + 8, M.y + 20, Settings.VU == 1 ? Colour::Green : Colour::White, WithShadow,
-           Settings.VU == 1 ? "ON" : "OFF");
+  Raised(VuSwitch);
+  CellText(VuSwitch, settings.VU == 1 ? Colour::Green : Colour::White, settings.VU == 1 ? "ON" : "OFF");
   MouseShow();
 }
 
 void Panel::DrawIterationValue() {
   MouseHide();
-  Sunken(M.x + 118, M.y + 17, 32, 12);
-  DrawText(M.x + 122, M.y + 20, Colour::White, WithShadow, std::to_string(Settings.VI));
+  Sunken(IterationValue);
+  CellText(IterationValue, Colour::White, std::to_string(settings.VI));
   MouseShow();
 }
 
 void Panel::DrawTimeButton() {
   MouseHide();
-  Raised(T.x + 80, T.y - 3, 40, 12);
+  Raised(TimeSwitch);
   bool on = memory.timeDisplayOn;
-  DrawText(T.x + 84, T.y, on ? Colour::Green : Colour::White, WithShadow, on ? "ON" : "OFF");
+  CellText(TimeSwitch, on ? Colour::Green : Colour::White, on ? "ON" : "OFF");
   MouseShow();
 }
 
 void Panel::DrawMixLabel() {
   MouseHide();
-  DrawText(F.x + 8, F.y + 63, Settings.F4 == 1 ? Colour::Green : Colour::White, WithShadow, "MIX");
+  CellText(PresetButton(FlangerButtons, 0), settings.F4 == 1 ? Colour::Green : Colour::White, "MIX");
   MouseShow();
 }
 
@@ -306,8 +314,8 @@ void Panel::DrawPage() {
   MouseHide();
   CheckerboardFill(120, 200, 536, 440);
   switch (memory.panelPage) {
-    case PageVoices: DrawVoicesBox(); break;
-    case PageEqualiser:
+    case PanelPage::Voices: DrawVoicesBox(); break;
+    case PanelPage::Equaliser:
       Titled(Q.x, Q.y, 404, 212, " Equaliser ");
       Titled(Q.x + 4, Q.y + 17, 95, 106, " E-type ");
       for (int b = 0; b < EqBandCount; ++b) {
@@ -315,10 +323,10 @@ void Panel::DrawPage() {
         DrawText(Q.x + 8, Q.y + 40 + 14 * b, Colour::White, WithShadow, Bands[b]);
       }
       DrawTypeMatrix();
-      PresetButtons(Q.x + 104, Q.y + 106, {"FLAT", "LOUD", "X-BASS"});
+      PresetButtons(EqualiserPresets, {"FLAT", "LOUD", "X-BASS"});
       break;
-    case PageFlanger: DrawFlangerBox(); break;
-    case PageEcho: DrawEchoBox(); break;
+    case PanelPage::Flanger: DrawFlangerBox(settings); break;
+    case PanelPage::Echo: DrawEchoBox(); break;
     default: break;
   }
   for (int i = 0; i < pageCount; ++i) DrawItem(pageItems[i]);
@@ -328,10 +336,11 @@ void Panel::DrawPage() {
 void Panel::DrawTypeMatrix() {
   MouseHide();
   for (int b = 0; b < EqBandCount; ++b) {
-    for (int t = 0; t <= 4; ++t) {
-      Raised(Q.x + 28 + 14 * t, Q.y + 37 + 14 * b, 12, 12);
-      int colour = Settings.Q[b + 1].type == t ? Colour::Green : Colour::White;
-      DrawText(Q.x + 31 + 14 * t, Q.y + 40 + 14 * b, colour, WithShadow, std::to_string(t));
+    for (int t = 0; t < BandTypeCount; ++t) {
+      const PanelRect cell = TypeCell(t, b);
+      Raised(cell);
+      int colour = settings.Q[b + 1].type == t ? Colour::Green : Colour::White;
+      DrawText(cell.x + TypeDigitDx, cell.y + TypeDigitDy, colour, WithShadow, std::to_string(t));
     }
   }
   MouseShow();
@@ -352,8 +361,9 @@ void Panel::ShowPlayPosition() {
     return PositionMarkerLeft + static_cast<int>(std::min<int64_t>(x, PositionMarkerSpan));
   };
   MouseHide();
-  if (markerBlock >= 0) LineIn(Colour::Grey, markerX(markerBlock), 462, markerX(markerBlock), 470);
-  LineIn(Colour::White, markerX(block), 462, markerX(block), 470);
+  auto drawMarker = [](int x, int colour) { LineIn(colour, x, PositionMarkerTop, x, PositionMarkerBottom); };
+  if (markerBlock >= 0) drawMarker(markerX(markerBlock), Colour::Grey);
+  drawMarker(markerX(block), Colour::White);
   markerBlock = block;
   if (memory.timeDisplayOn) {
     TrackTime t = BlockToTrackTime(block, track.info.rate);

@@ -9,6 +9,7 @@
 #include "host/input.h"
 #include "host/screen.h"
 #include "panel/card_memory.h"
+#include "panel/panel_layout.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
 #include "wav/track.h"
@@ -27,7 +28,7 @@ constexpr int SettleMs = 100;
 }  // namespace
 
 Playback::Playback(PanelMemory& panelMemory, EffectsEngine& engine)
-    : engine(engine), panel(panelMemory, engine), memory(panelMemory) {
+    : engine(engine), panel(panelMemory, engine, Settings), memory(panelMemory) {
   engine.pollHook = [this] { panel.Poll(); };
 }
 
@@ -90,7 +91,7 @@ void Playback::WaitForHalf(int half, bool stopEndsWait) {
 void Playback::StartVoices() {
   for (uint8_t v = 0; v < VoiceCount; ++v) {
     Gf1SetPan(v, static_cast<uint8_t>(Settings.V[v].bal));
-    Gf1SetVolume(v, VoiceVolume(v));
+    Gf1SetVolume(v, VoiceVolume(Settings, v));
     Gf1SetFrequency(v, Settings.FR);
     if (v < LeftVoices) {
       Gf1SetupVoice(v, LeftArea, LeftArea, LeftAreaEnd, LoopingVoice16);
@@ -110,8 +111,8 @@ void Playback::StartVoices() {
 
 void Playback::ShowIdleCount() {
   MouseHide();
-  DrawBox(564, 244, 63, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
-  DrawText(568, 247, Colour::White, WithShadow, std::to_string(idleCount));
+  DrawIdxCount();
+  DrawText(IdxCount.x + CellTextDx, IdxCount.y + CellTextDy, Colour::White, WithShadow, std::to_string(idleCount));
   MouseShow();
 }
 
@@ -140,8 +141,8 @@ void Playback::ShowPlayingLabel() {
   MouseHide();
   playingLabelCount = 0;
   SetFillStyle(FillStyle::Solid, Colour::Grey);
-  Bar(5, 5, 148, 12);
-  DrawText(6, 6, Colour::Green, WithShadow, "Playing GF1...");
+  Bar(StatusStripLeft, StatusStripTop, StatusStripRight, PlayingStripBottom);
+  DrawText(StatusTextAt.x, StatusTextAt.y, Colour::Green, WithShadow, "Playing GF1...");
   MouseShow();
 }
 

@@ -22,7 +22,7 @@ std::string DefaultFileText() {
 class Config : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDefaultSettings();
+    SetDefaultSettings(Settings);
     DelayBufferCount = MaxDelayBuffers;
   }
 };
@@ -34,7 +34,7 @@ int K0(int band) { return int {Settings.Q[band].k0} - K0Offset; }
 TEST_F(Config, DefaultsAndTheirFile) {
   std::string expected = DefaultFileText();
   ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 67);
-  EXPECT_EQ(ConfigText(), expected);
+  EXPECT_EQ(ConfigText(Settings), expected);
   EXPECT_NE(expected.find("slow your PC \r\n"), std::string::npos) << "line 16 keeps its blank";
   for (int v = 0; v < VoiceCount; ++v) {
     EXPECT_EQ(Settings.V[v].vol, v == 0 || v == 7 ? 100 : 0) << "voice " << v;
@@ -46,7 +46,7 @@ TEST_F(Config, DefaultsAndTheirFile) {
 TEST_F(Config, NoFileLeavesDefaultsAndWritesThem) {
   TempDir dir;
   Settings.LV = 7;  // whatever was there before is replaced by the defaults
-  LoadConfigFile(dir / "kora.gf1");
+  LoadConfigFile(dir / "kora.gf1", Settings);
   EXPECT_EQ(Settings.LV, 400);
   EXPECT_EQ(ReadText(dir / "kora.gf1"), DefaultFileText());
   EXPECT_EQ(dir.Names(), std::vector<std::string> {"kora.gf1"});
@@ -81,9 +81,9 @@ TEST_F(Config, ScalarLines) {
       {"DL=0100", &SettingsRecord::DL, nullptr, 100},
   };
   for (const Case& c : cases) {
-    SetDefaultSettings();
+    SetDefaultSettings(Settings);
     Settings.LV = Settings.RV = 333;
-    ReadConfigLine(c.line);
+    ReadConfigLine(c.line, Settings);
     unsigned got = c.wide ? Settings.*c.wide : Settings.*c.narrow;
     EXPECT_EQ(got, c.expected) << c.line;
   }
@@ -92,10 +92,10 @@ TEST_F(Config, ScalarLines) {
 TEST_F(Config, LinesThatAreNotValueLines) {
   for (const char* line : {"fr=8000", "lv=1", ";LV=1", "         ; LV=1", "", "L", "Q7=1,2,3,4", "Q0=1,2,3,4",
                            "Va=1,2,3", "VE=1,2,3", "E7=1,1", "XX=1"}) {
-    SetDefaultSettings();
-    std::string before = ConfigText();
-    ReadConfigLine(line);
-    EXPECT_EQ(ConfigText(), before) << "'" << line << "'";
+    SetDefaultSettings(Settings);
+    std::string before = ConfigText(Settings);
+    ReadConfigLine(line, Settings);
+    EXPECT_EQ(ConfigText(Settings), before) << "'" << line << "'";
   }
 }
 
@@ -130,8 +130,8 @@ TEST_F(Config, GroupLinesRewriteTheWholeRecord) {
       {"E1=7", 'E', 1, {100, 7}},
   };
   for (const Case& c : cases) {
-    SetDefaultSettings();
-    ReadConfigLine(c.line);
+    SetDefaultSettings(Settings);
+    ReadConfigLine(c.line, Settings);
     std::vector<int> got;
     if (c.group == 'Q') {
       const EqBand& q = Settings.Q[c.index];
@@ -148,16 +148,16 @@ TEST_F(Config, GroupLinesRewriteTheWholeRecord) {
 
 TEST_F(Config, EchoDelaysAreBoundedByTheDelayBuffers) {
   DelayBufferCount = 5;
-  ReadConfigLine("E1=50,745");  // (5 - 1) * 186 = 744
+  ReadConfigLine("E1=50,745", Settings);  // (5 - 1) * 186 = 744
   EXPECT_EQ(Settings.E[1].del, 0);
-  ReadConfigLine("E1=50,744");
+  ReadConfigLine("E1=50,744", Settings);
   EXPECT_EQ(Settings.E[1].del, 744);
 }
 
 TEST_F(Config, TheLastLineOfAKeyWins) {
   TempDir dir;
   WriteText(dir / "kora.gf1", "LV=10\r\nV1=5,5,5\r\nLV=20\r\nV1=6\r\n");
-  LoadConfigFile(dir / "kora.gf1");
+  LoadConfigFile(dir / "kora.gf1", Settings);
   EXPECT_EQ(Settings.LV, 20);
   EXPECT_EQ(Settings.V[1].vol, 100);
   EXPECT_EQ(Settings.V[1].del, 6);
@@ -179,7 +179,7 @@ TEST_F(Config, BandRule) {
       Settings.Q[1 + b].k0 = static_cast<uint16_t>(c.left[b] + K0Offset);
       Settings.Q[4 + b].k0 = static_cast<uint16_t>(c.right[b] + K0Offset);
     }
-    ApplyBandRule();
+    ApplyBandRule(Settings);
     for (int b = 0; b < 3; ++b) {
       EXPECT_EQ(K0(1 + b), c.leftAfter[b]) << "left band " << b + 1;
       EXPECT_EQ(K0(4 + b), c.rightAfter[b]) << "right band " << b + 4;
@@ -197,32 +197,55 @@ TEST_F(Config, EverySavedValueReadsBackUnchanged) {
   for (int t = 1; t <= 6; ++t) s.E[t] = EchoTap {static_cast<uint16_t>(3534 - t), static_cast<uint16_t>(t)};
   for (int v = 0; v < VoiceCount; ++v) s.V[v] = VoiceSetting {static_cast<uint16_t>(v * 7), static_cast<uint16_t>(v),
                                                              static_cast<uint16_t>(v * 30)};
-  SaveConfigFile(dir / "kora.gf1");
-  std::string saved = ConfigText();
-  SetDefaultSettings();
-  LoadConfigFile(dir / "kora.gf1");
-  EXPECT_EQ(ConfigText(), saved);
+  SaveConfigFile(dir / "kora.gf1", Settings);
+  std::string saved = ConfigText(Settings);
+  SetDefaultSettings(Settings);
+  LoadConfigFile(dir / "kora.gf1", Settings);
+  EXPECT_EQ(ConfigText(Settings), saved);
   EXPECT_EQ(K0(1), -30);
 
   // The band rule clears a band whose lower neighbour reads -40.
   Settings.Q[4].k0 = 0;
-  SaveConfigFile(dir / "kora.gf1");
-  LoadConfigFile(dir / "kora.gf1");
+  SaveConfigFile(dir / "kora.gf1", Settings);
+  LoadConfigFile(dir / "kora.gf1", Settings);
   EXPECT_EQ(K0(4), -40);
   EXPECT_EQ(K0(5), -40);
   EXPECT_EQ(K0(6), 20) << "band 6 was tested while band 5 still held its value";
 }
 
+// A record of its own (a second player's, a test's) is read and written without the
+// program's Settings seeing any of it, flanger limits included.
+TEST_F(Config, ReadsAndWritesTheRecordItIsGiven) {
+  TempDir dir;
+  WriteText(dir / "kora.gf1", "LV=12\r\nF1=40\r\nF2=30\r\nQ2=100,10,-40,1\r\nQ3=200,10,10,2\r\nVD=5,6,7\r\n");
+  SettingsRecord own;
+  LoadConfigFile(dir / "kora.gf1", own);
+  EXPECT_EQ(own.LV, 12);
+  EXPECT_EQ(own.F1, 40);
+  EXPECT_EQ(own.F2, 30);
+  EXPECT_EQ(own.Q[3].k0, 0) << "the band rule acts on the record loaded";
+  EXPECT_EQ(own.V[13].del, 7);
+  EXPECT_EQ(Settings.LV, 400);
+  EXPECT_EQ(Settings.V[13].del, 0);
+
+  own.RV = 77;
+  SaveConfigFile(dir / "kora.gf1", own);
+  EXPECT_EQ(ReadText(dir / "kora.gf1"), ConfigText(own));
+  EXPECT_NE(ConfigText(own), ConfigText(Settings));
+  LoadConfigFile(dir / "kora.gf1", Settings);
+  EXPECT_EQ(ConfigText(Settings), ConfigText(own));
+}
+
 TEST_F(Config, AnUnwritablePlaceChangesNothing) {
   TempDir dir;
   Settings.LV = 5;
-  SaveConfigFile(dir / "no-such-dir/kora.gf1");
-  SaveConfigFile("/proc/kora.gf1");
+  SaveConfigFile(dir / "no-such-dir/kora.gf1", Settings);
+  SaveConfigFile("/proc/kora.gf1", Settings);
   EXPECT_EQ(Settings.LV, 5);
   EXPECT_TRUE(dir.Names().empty());
 
   WriteText(dir / "kora.gf1", "LV=1\r\n");
-  LoadConfigFile(dir / "no-such-dir/kora.gf1");  // defaults, and the write fails quietly
+  LoadConfigFile(dir / "no-such-dir/kora.gf1", Settings);  // defaults, and the write fails quietly
   EXPECT_EQ(Settings.LV, 400);
   EXPECT_EQ(ReadText(dir / "kora.gf1"), "LV=1\r\n");
 }

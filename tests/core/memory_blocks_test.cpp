@@ -66,7 +66,7 @@ TEST_F(MemoryBlocks, TooLittleMemoryEndsTheProgram) {
 // The engine works in the reserved blocks and keeps the panel's memory beside it for the
 // whole run; the time display starts on, in mode 1.
 TEST_F(MemoryBlocks, TheEngineWorksInTheReservedBlocks) {
-  SetDefaultSettings();
+  SetDefaultSettings(Settings);
   ProgramAudio audio;
   audio.AllocateFlangerTable();
   audio.AllocateRenderBuffer();

@@ -3,8 +3,9 @@
 #include "support/wav_files.h"
 
 SettingsRecord QuietSettings() {
-  SetDefaultSettings();
-  return Settings;
+  SettingsRecord settings;
+  SetDefaultSettings(settings);
+  return settings;
 }
 
 EngineFixture::EngineFixture(int buffers) : memory(buffers), engine(settings, memory.Memory()) {}

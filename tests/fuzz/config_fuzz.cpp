@@ -31,8 +31,8 @@ void RequireSettingsInRange() {
 
 std::string Reloaded(const std::string& path, const std::string& text) {
   WriteScratch("kora.gf1", text);
-  LoadConfigFile(path);
-  return ConfigText();
+  LoadConfigFile(path, Settings);
+  return ConfigText(Settings);
 }
 
 // Two written files that differ at most in band lines whose k0 the second has at -40.
@@ -58,9 +58,9 @@ bool SameButClearedBands(std::string_view before, std::string_view after) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = WriteScratch("kora.gf1", data, size);
-  LoadConfigFile(path);
+  LoadConfigFile(path, Settings);
   RequireSettingsInRange();
-  std::string once = ConfigText();
+  std::string once = ConfigText(Settings);
   std::string twice = Reloaded(path, once);
   Require(SameButClearedBands(once, twice), "written settings read back unchanged but for the band rule");
   Require(Reloaded(path, twice) == twice, "from the second load on a fixed point");

@@ -37,11 +37,11 @@ struct Reader {
 };
 
 void SetSettings(Reader& in) {
-  SetDefaultSettings();
+  SetDefaultSettings(Settings);
   for (const SettingRow& row : SettingRows()) {
-    uint16_t low = LowestValue(row.range), high = HighestValue(row.range);
+    uint16_t low = LowestValue(row.range, Settings), high = HighestValue(row.range, Settings);
     if (high < low) high = low;
-    SetSettingValue(row, static_cast<uint16_t>(low + in.Next16() % (high - low + 1u)));
+    SetSettingValue(row, Settings, static_cast<uint16_t>(low + in.Next16() % (high - low + 1u)));
   }
 }
 

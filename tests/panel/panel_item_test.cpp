@@ -14,13 +14,13 @@ namespace {
 class ItemModel : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDefaultSettings();
+    SetDefaultSettings(Settings);
     DelayBufferCount = MaxDelayBuffers;
   }
   static uint16_t Edit(int item, uint16_t value, int16_t a) {
     const SettingRow& row = PanelItemRow(item);
-    SetSettingValue(row, value);
-    return EditedValue(row, a);
+    SetSettingValue(row, Settings, value);
+    return EditedValue(row, Settings, a);
   }
 };
 
@@ -75,9 +75,9 @@ TEST_F(ItemModel, BarPositionsAndTexts) {
   };
   for (const Case& c : cases) {
     const SettingRow& row = PanelItemRow(c.item);
-    SetSettingValue(row, c.value);
-    EXPECT_EQ(ItemBarPos(row), c.bar) << "item " << c.item;
-    EXPECT_EQ(ItemText(row), c.text) << "item " << c.item;
+    SetSettingValue(row, Settings, c.value);
+    EXPECT_EQ(ItemBarPos(row, Settings), c.bar) << "item " << c.item;
+    EXPECT_EQ(ItemText(row, Settings), c.text) << "item " << c.item;
   }
 }
 

@@ -17,7 +17,7 @@ class LoadingTracks : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearKeyBuffer();
-    SetDefaultSettings();
+    SetDefaultSettings(Settings);
     const uint32_t rates[] = {44100, 22050, 96000};
     std::string lines;
     for (int i = 0; i < 3; ++i) {
