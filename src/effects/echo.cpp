@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "effects/clamp.h"
-#include "host/vector_clones.h"
 
-VECTOR_CLONES void MixEchoRun(int16_t* __restrict out, const int16_t* __restrict dry, const EchoRun& taps,
-                              int count) {
+namespace {
+
+VECTOR_BODY void Mix(int16_t* __restrict out, const int16_t* __restrict dry, const EchoRun* run, int count) {
+  const EchoRun& taps = *run;
   const int16_t* __restrict t0 = taps.samples[0];
   const int16_t* __restrict t1 = taps.samples[1];
   const int16_t* __restrict t2 = taps.samples[2];
@@ -30,6 +31,12 @@ VECTOR_CLONES void MixEchoRun(int16_t* __restrict out, const int16_t* __restrict
   }
 }
 
+}  // namespace
+
+void MixEchoRun(int16_t* out, const int16_t* dry, const EchoRun& taps, int count, VectorLevel level) {
+  AtVectorLevel<Mix>(level, out, dry, &taps, count);
+}
+
 void EchoTaps::Locate(const SettingsRecord& settings, const DelayRing& ring, int current, int tap) {
   if (tap < 1 || tap > EchoTapCount) return;
   const int64_t ringFrames = static_cast<int64_t>(ring.Count()) * EngineBlockFrames;
@@ -49,7 +56,7 @@ void EchoTaps::Place(const SettingsRecord& settings, const DelayRing& ring, int 
 }
 
 void EchoTaps::Mix(const SettingsRecord& settings, const DelayRing& ring, Channel c, const int16_t* dry,
-                   int16_t* out, int frames) {
+                   int16_t* out, int frames, VectorLevel level) {
   const int ch = static_cast<int>(c);
   TapPosition* active[TapsPerChannel];
   EchoRun run;
@@ -68,7 +75,7 @@ void EchoTaps::Mix(const SettingsRecord& settings, const DelayRing& ring, Channe
     int length = frames - done;
     for (int k = 0; k < run.count; ++k) length = std::min(length, EngineBlockFrames - active[k]->frame);
     for (int k = 0; k < run.count; ++k) run.samples[k] = ring.Buffer(active[k]->buffer).Samples(c) + active[k]->frame;
-    MixEchoRun(out + done, dry + done, run, length);
+    MixEchoRun(out + done, dry + done, run, length, level);
     for (int k = 0; k < run.count; ++k) {
       TapPosition& p = *active[k];
       p.frame += length;

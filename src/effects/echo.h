@@ -21,6 +21,7 @@
 
 #include "config/settings.h"
 #include "effects/ring.h"
+#include "host/vector_level.h"
 
 constexpr int EchoFramesPerMs = 44;
 constexpr int TapsPerChannel = 3;
@@ -33,7 +34,7 @@ struct EchoRun {
 };
 
 // out[i] = Clamp(dry[i] + the sum over the taps of (tap[i] * vol) div 100), in 32 bits.
-void MixEchoRun(int16_t* out, const int16_t* dry, const EchoRun& taps, int count);
+void MixEchoRun(int16_t* out, const int16_t* dry, const EchoRun& taps, int count, VectorLevel level);
 
 // Where a tap reads in the ring.
 struct TapPosition {
@@ -53,7 +54,7 @@ class EchoTaps {
   void Place(const SettingsRecord& settings, const DelayRing& ring, int current);
   // out = the dry samples with the channel's active taps added, clamped; steps the taps.
   void Mix(const SettingsRecord& settings, const DelayRing& ring, Channel c, const int16_t* dry, int16_t* out,
-           int frames);
+           int frames, VectorLevel level);
 
  private:
   TapPosition taps[2][TapsPerChannel];  // E1..E3 (left), E4..E6 (right)

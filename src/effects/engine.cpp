@@ -47,7 +47,7 @@ void EffectsEngine::FillBlock(LoadMode mode, DelayBuffer& block, uint32_t& bytes
   const size_t got = source.file->Read(raw, wanted);
   // What a short read leaves unfilled decodes to silence.
   std::memset(raw + got, SilenceByte(source.kind), wanted - got);
-  DecodeFrames(source.kind, raw, EngineBlockFrames, left, right);
+  DecodeFrames(source.kind, raw, EngineBlockFrames, left, right, blockStage.vectors);
   bytes = static_cast<uint32_t>(got);
 }
 
@@ -123,10 +123,15 @@ void EffectsEngine::DesignAllBands() {
 
 void EffectsEngine::BuildFlangerTable() { outputStage.flanger.BuildTable(settings); }
 
+void EffectsEngine::SetVectorLevel(VectorLevel level) {
+  blockStage.vectors = outputStage.vectors = UsableVectorLevel(level);
+}
+
 // --- the filter display ------------------------------------------------------------------------
 
 int16_t EffectsEngine::ProbeResponse(uint16_t frequency) {
-  return blockStage.equaliser.ProbeResponse(settings, ring.Buffer(nextBuffer).Samples(Channel::Left), frequency);
+  return blockStage.equaliser.ProbeResponse(settings, ring.Buffer(nextBuffer).Samples(Channel::Left), frequency,
+                                               blockStage.vectors);
 }
 
 void EffectsEngine::ClearEqHistory() { blockStage.equaliser.ClearHistory(); }

@@ -137,6 +137,12 @@ class EffectsEngine {
   int16_t ProbeResponse(uint16_t frequency);
   void ClearEqHistory();
 
+  // --- the vector unit ------------------------------------------------------------------
+  // The level the sample loops are built for: the processor's, or one it offers that a
+  // test or a fuzzer picks. The results are the same at every level.
+  void SetVectorLevel(VectorLevel level);
+  VectorLevel Vectors() const { return blockStage.vectors; }
+
   // --- state, for tests and diagnostics -----------------------------------------------------
   int BufferCount() const { return ring.Count(); }
   int NextBuffer() const { return nextBuffer; }

@@ -26,22 +26,24 @@ int Equaliser::PrepareChain(const SettingsRecord& settings, Channel c, const int
   return running;
 }
 
-void Equaliser::RunChannel(const SettingsRecord& settings, Channel c, int16_t* samples, int frames) {
+void Equaliser::RunChannel(const SettingsRecord& settings, Channel c, int16_t* samples, int frames,
+                           VectorLevel level) {
   ChainStage stages[BandsPerChain];
   const int running = PrepareChain(settings, c, samples, frames, stages);
-  RunChain(samples, frames, stages, running);
+  RunChain(samples, frames, stages, running, level);
 }
 
-void Equaliser::Run(const SettingsRecord& settings, DelayBuffer& block) {
+void Equaliser::Run(const SettingsRecord& settings, DelayBuffer& block, VectorLevel level) {
   ChainStage left[BandsPerChain], right[BandsPerChain];
   int16_t* l = block.Samples(Channel::Left);
   int16_t* r = block.Samples(Channel::Right);
   const int leftCount = PrepareChain(settings, Channel::Left, l, EngineBlockFrames, left);
   const int rightCount = PrepareChain(settings, Channel::Right, r, EngineBlockFrames, right);
-  RunChainPair(ChainRun {l, left, leftCount}, ChainRun {r, right, rightCount}, EngineBlockFrames);
+  RunChainPair(ChainRun {l, left, leftCount}, ChainRun {r, right, rightCount}, EngineBlockFrames, level);
 }
 
-int16_t Equaliser::ProbeResponse(const SettingsRecord& settings, int16_t* samples, uint16_t frequency) {
+int16_t Equaliser::ProbeResponse(const SettingsRecord& settings, int16_t* samples, uint16_t frequency,
+                                 VectorLevel level) {
   using Real = long double;
   constexpr int ProbeFrames = 2048;
   constexpr int SettleFrames = 50;
@@ -53,7 +55,7 @@ int16_t Equaliser::ProbeResponse(const SettingsRecord& settings, int16_t* sample
   for (int n = 0; n < ProbeFrames; ++n) {
     samples[n] = static_cast<int16_t>(std::nearbyint(std::sin(n * 2 * std::numbers::pi_v<Real> / period) * ProbePeak));
   }
-  if (settings.EQ == 1) RunChannel(settings, Channel::Left, samples, ProbeFrames);
+  if (settings.EQ == 1) RunChannel(settings, Channel::Left, samples, ProbeFrames, level);
   int32_t peak = 0;
   for (int n = SettleFrames; n <= LastMeasured; ++n) peak = std::max(peak, std::abs(static_cast<int32_t>(samples[n])));
   return static_cast<int16_t>(std::min(peak, 32767));

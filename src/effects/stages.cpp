@@ -11,15 +11,15 @@ void BlockStage::ApplySampleSteps(int buffer) {
   DelayBuffer& block = ring.Buffer(buffer);
   int16_t* left = block.Samples(Channel::Left);
   int16_t* right = block.Samples(Channel::Right);
-  if (settings.DL != 100) ScaleByPercent(left, EngineBlockFrames, settings.DL);
-  if (settings.DR != 100) ScaleByPercent(right, EngineBlockFrames, settings.DR);
-  if (settings.KA != 0) RemoveCentre(left, right, EngineBlockFrames);
-  if (settings.LP != 0) InvertPhase(left, EngineBlockFrames);
-  if (settings.RP != 0) InvertPhase(right, EngineBlockFrames);
+  if (settings.DL != 100) ScaleByPercent(left, EngineBlockFrames, settings.DL, vectors);
+  if (settings.DR != 100) ScaleByPercent(right, EngineBlockFrames, settings.DR, vectors);
+  if (settings.KA != 0) RemoveCentre(left, right, EngineBlockFrames, vectors);
+  if (settings.LP != 0) InvertPhase(left, EngineBlockFrames, vectors);
+  if (settings.RP != 0) InvertPhase(right, EngineBlockFrames, vectors);
 }
 
 void BlockStage::Equalise(int buffer) {
-  if (settings.EQ == 1) equaliser.Run(settings, ring.Buffer(buffer));
+  if (settings.EQ == 1) equaliser.Run(settings, ring.Buffer(buffer), vectors);
 }
 
 void OutputStage::Finish(BlockView& block, Channel channel, int first, int frames, int16_t* out, ptrdiff_t stride) {
@@ -38,7 +38,7 @@ void OutputStage::Finish(BlockView& block, Channel channel, int first, int frame
     }
     int16_t* to = out + done * stride;
     if (settings.EC == 1) {
-      block.taps.Mix(settings, ring, channel, dry, stride == 1 ? to : mixed, n);
+      block.taps.Mix(settings, ring, channel, dry, stride == 1 ? to : mixed, n, vectors);
       if (stride != 1) {
         for (int i = 0; i < n; ++i) to[i * stride] = mixed[i];
       }

@@ -20,6 +20,7 @@
 #include "effects/equaliser.h"
 #include "effects/flanger.h"
 #include "effects/ring.h"
+#include "host/vector_level.h"
 
 // What the output stage works from for one block: its buffer and its echo taps.
 struct BlockView {
@@ -42,6 +43,7 @@ class BlockStage {
   }
 
   Equaliser equaliser;
+  VectorLevel vectors = ProcessorVectorLevel();
 
  private:
   const SettingsRecord& settings;
@@ -58,6 +60,7 @@ class OutputStage {
   void Finish(BlockView& block, Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
 
   Flanger flanger;
+  VectorLevel vectors = ProcessorVectorLevel();
 
  private:
   const SettingsRecord& settings;

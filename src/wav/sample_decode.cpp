@@ -3,11 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "host/vector_clones.h"
-
-// The 32-byte vectors stay inside one function each, never crossing a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "samples are little-endian, like the host");
@@ -16,6 +11,8 @@ typedef int16_t Samples16 __attribute__((vector_size(32)));
 
 // An unsigned 8-bit sample, 128 as zero, moved to the high byte.
 inline int16_t Sample8(uint8_t byte) { return static_cast<int16_t>((byte ^ 0x80) << 8); }
+
+VECTOR_BODY void Decode(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right);
 
 }  // namespace
 
@@ -31,7 +28,13 @@ size_t EncodedBytes(WavKind kind, int frames) {
 
 uint8_t SilenceByte(WavKind kind) { return kind == Stereo8 || kind == Mono8 ? 0x80 : 0; }
 
-VECTOR_CLONES void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right) {
+void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right, VectorLevel level) {
+  AtVectorLevel<Decode>(level, kind, raw, frames, left, right);
+}
+
+namespace {
+
+VECTOR_BODY void Decode(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right) {
   switch (kind) {
     case Stereo16: {
       // Sixteen frames at a time, split into their channels in vector registers.
@@ -69,3 +72,5 @@ VECTOR_CLONES void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, in
       break;
   }
 }
+
+}  // namespace

@@ -1,6 +1,6 @@
 // Any file through the effects engine with any settings: the first bytes of an input set
-// every setting within its range (two bytes a field, in the table's order) and the number
-// of delay buffers; the rest is the track file. An accepted track is loaded block by block
+// the number of delay buffers and the vector level (the first field), then every setting
+// within its range (two bytes a field, in the table's order); the rest is the track file. An accepted track is loaded block by block
 // from its start to past its end, every block through the block stage and both channels'
 // output stage, as playback and F10 run it; the filter display's probe runs once. Every
 // output sample lies within -32767..32767.
@@ -57,7 +57,10 @@ bool InRange(const int16_t* samples, int count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static OwnedEngineMemory memory(MaxDelayBuffers);
   Reader in {data, size};
-  DelayBufferCount = 1 + in.Next16() % MaxDelayBuffers;  // the echo taps' range follows it
+  const uint16_t ring = in.Next16();
+  DelayBufferCount = 1 + ring % MaxDelayBuffers;  // the echo taps' range follows it
+  // Each level the processor offers, so that every vector path meets the inputs.
+  const VectorLevel level = ring / MaxDelayBuffers % 2 == 1 ? VectorLevel::Wide : VectorLevel::Baseline;
   SetSettings(in);
   uint16_t probeFrequency = static_cast<uint16_t>(20 + in.Next16() % 19981);
   std::string path = WriteScratch("track.wav", in.data, in.size);
@@ -69,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EngineMemory view = memory.Memory();
   view.count = DelayBufferCount;
   EffectsEngine engine(Settings, view);
+  engine.SetVectorLevel(level);
   engine.SetSource({&file, kind, wavInfo.rate});
   engine.DesignAllBands();
   engine.BuildFlangerTable();
