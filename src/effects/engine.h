@@ -98,6 +98,9 @@ class EffectsEngine {
   void LocateEchoTap(int tap);
   // The output stage for frame j of the block just loaded: flanger, echo mix, clamp. Each
   // channel's frames are taken in order 0..8191, the left channel's before the right's.
+  // The clamp is the echo mix's: with EC on every output sample lies within
+  // -32767..32767; with it off the sample is the flanger's, or with FC off too the block
+  // stage's as it stands in the ring, and -32768 from the track may pass through.
   int16_t FinishSample(Channel channel, int j);
   // The same for frames first..first+count-1 in one call, results to out[0], out[stride],
   // ...: exactly what as many FinishSample calls give, state included.
