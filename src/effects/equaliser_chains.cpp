@@ -98,7 +98,6 @@ void RunChain(int16_t* samples, int count, const ChainStage* stages, int stageCo
   }
 }
 
-
 // --- two chains side by side -----------------------------------------------------------------
 //
 // A chain's bands run as a wavefront: at step s, band k of the chain works on sample s - k,
@@ -127,8 +126,7 @@ struct Wave {
   const ChainStage* chain;
 };
 
-VECTOR_BODY void SetLanes(Lanes& v, const ChainStage* chain, int stages,
-                      uint32_t (*pick)(const ChainStage&)) {
+VECTOR_BODY void SetLanes(Lanes& v, const ChainStage* chain, int stages, uint32_t (*pick)(const ChainStage&)) {
   v = Lanes {};
   for (int k = 0; k < stages; ++k) v[2 * k] = pick(chain[k]);
 }

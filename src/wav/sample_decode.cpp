@@ -12,8 +12,6 @@ typedef int16_t Samples16 __attribute__((vector_size(32)));
 // An unsigned 8-bit sample, 128 as zero, moved to the high byte.
 inline int16_t Sample8(uint8_t byte) { return static_cast<int16_t>((byte ^ 0x80) << 8); }
 
-VECTOR_BODY void Decode(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right);
-
 }  // namespace
 
 size_t EncodedBytes(WavKind kind, int frames) {
@@ -28,13 +26,8 @@ size_t EncodedBytes(WavKind kind, int frames) {
 
 uint8_t SilenceByte(WavKind kind) { return kind == Stereo8 || kind == Mono8 ? 0x80 : 0; }
 
-void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right, VectorLevel level) {
-  AtVectorLevel<Decode>(level, kind, raw, frames, left, right);
-}
-
-namespace {
-
-VECTOR_BODY void Decode(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right) {
+// DecodeFrames' body, built for each vector level.
+static VECTOR_BODY void Decode(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right) {
   switch (kind) {
     case Stereo16: {
       // Sixteen frames at a time, split into their channels in vector registers.
@@ -73,4 +66,6 @@ VECTOR_BODY void Decode(WavKind kind, const uint8_t* raw, int frames, int16_t* l
   }
 }
 
-}  // namespace
+void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right, VectorLevel level) {
+  AtVectorLevel<Decode>(level, kind, raw, frames, left, right);
+}
