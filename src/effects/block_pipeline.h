@@ -3,9 +3,9 @@
 // file); a second thread runs the rest of the block stage over each block in between
 // (volume, karaoke, phase and the equaliser, the largest part of the work). That thread is
 // given the engine's block stage and the hand-off alone, nothing else of the engine. The
-// caller loads ahead as far as the engine allows (a block must
-// not go into a buffer that an earlier block's flanger or echo taps still read), so that the
-// equaliser has the next blocks while the caller outputs; with a limit of 0 they take turns.
+// caller loads ahead as far as the engine allows (a block must not go into a buffer that an
+// earlier block's flanger or echo taps still read), so that the equaliser has the next
+// blocks while the caller outputs; with a limit of 0 they take turns.
 #pragma once
 #include <atomic>
 #include <cstdint>
