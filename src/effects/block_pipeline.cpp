@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <system_error>
 
 #include "host/files.h"
@@ -46,7 +47,7 @@ BlockPipeline::BlockPipeline(EffectsEngine& engine, bool parallel)
     : engine(engine), ahead(std::min<uint32_t>(engine.LoadAheadLimit(), Slots - 2)) {
   if (!parallel) return;
   try {
-    equaliser = std::thread([this] { EqualiserLoop(); });
+    worker = std::thread(SampleLoop, std::ref(engine.SampleStage()), std::ref(handoff));
   } catch (const std::system_error&) {
     // No second thread to be had (a memory or process limit): the blocks take turns on this
     // one, as without parallel, and the result is the same.
@@ -54,41 +55,44 @@ BlockPipeline::BlockPipeline(EffectsEngine& engine, bool parallel)
 }
 
 BlockPipeline::~BlockPipeline() {
-  if (!equaliser.joinable()) return;
+  if (!worker.joinable()) return;
   // A waiter wakes on a change of the value it waits on: stop, then move it past any wait.
-  stop.store(true, std::memory_order_release);
-  Publish(loaded, UINT32_MAX);
-  equaliser.join();
+  handoff.stop.store(true, std::memory_order_release);
+  Publish(handoff.loaded, UINT32_MAX);
+  worker.join();
 }
 
-void BlockPipeline::Load(Block& block) {
+void BlockPipeline::Load(uint32_t j) {
+  Block& block = blocks[j % Slots];
   block.bytes = engine.LoadAndPlaceTaps(LoadMode::Read);
   block.view = engine.LoadedBlock();
   block.position = engine.Source().file->Position();
+  handoff.buffers[j % Slots] = block.view.current;
 }
 
-void BlockPipeline::EqualiserLoop() {
+void BlockPipeline::SampleLoop(BlockStage& stage, Handoff& handoff) {
   for (uint32_t k = 1;; ++k) {
-    if (!AwaitAtLeast(loaded, k, stop)) return;
-    engine.ProcessLoadedSamples(blocks[k % Slots].view.current);
-    Publish(equalised, k);
+    if (!AwaitAtLeast(handoff.loaded, k, handoff.stop)) return;
+    stage.Process(handoff.buffers[k % Slots]);
+    Publish(handoff.equalised, k);
   }
 }
 
 BlockPipeline::Block& BlockPipeline::Next() {
   const uint32_t i = ++taken;
   Block& block = blocks[i % Slots];
-  if (!equaliser.joinable()) {
-    Load(block);
-    engine.ProcessLoadedSamples(block.view.current);
+  if (!worker.joinable()) {
+    Load(i);
+    ++loadedCount;
+    engine.SampleStage().Process(block.view.current);
     return block;
   }
   // Block i - 1 is output: blocks up to i + ahead may go into the ring now, which keeps the
-  // equaliser busy while this thread outputs.
+  // block stage busy while this thread outputs.
   while (loadedCount < i + ahead) {
-    Load(blocks[++loadedCount % Slots]);
-    Publish(loaded, loadedCount);
+    Load(++loadedCount);
+    Publish(handoff.loaded, loadedCount);
   }
-  AwaitAtLeast(equalised, i, stop);
+  AwaitAtLeast(handoff.equalised, i, handoff.stop);
   return block;
 }

@@ -1,9 +1,11 @@
 // The blocks of a render, with the engine's work shared by two cores: the caller loads each
 // block (reading, converting, placing the echo taps) and outputs it (flanger, echo, into the
 // file); a second thread runs the rest of the block stage over each block in between
-// (volume, karaoke, phase and the equaliser, the largest part of the work). The caller loads ahead as far as the engine allows (a block must
-// not go into a buffer that an earlier block's flanger or echo taps still read), so that the
-// equaliser has the next blocks while the caller outputs; with a limit of 0 they take turns.
+// (volume, karaoke, phase and the equaliser, the largest part of the work). That thread is
+// given the engine's block stage and the hand-off alone, nothing else of the engine. The
+// caller loads ahead as far as the engine allows (a block must not go into a buffer that an
+// earlier block's flanger or echo taps still read), so that the equaliser has the next
+// blocks while the caller outputs; with a limit of 0 they take turns.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -32,16 +34,24 @@ class BlockPipeline {
  private:
   static constexpr uint32_t Slots = 8;  // block j in blocks[j % Slots]
 
-  void Load(Block& block);
-  void EqualiserLoop();
+  // What the two threads share: the buffer each loaded block is in, and how far each
+  // thread has got. buffers[j % Slots] is written before loaded reaches j and read after.
+  struct Handoff {
+    int buffers[Slots] = {};
+    alignas(64) std::atomic<uint32_t> loaded {0};     // blocks the caller has loaded
+    alignas(64) std::atomic<uint32_t> equalised {0};  // blocks the block stage has finished
+    std::atomic<bool> stop {false};
+  };
+
+  void Load(uint32_t j);
+  // The second thread's work: the block stage over each block as it is loaded.
+  static void SampleLoop(BlockStage& stage, Handoff& handoff);
 
   EffectsEngine& engine;
   uint32_t ahead;  // blocks that may be loaded beyond the one being output
   Block blocks[Slots];
   uint32_t taken = 0;        // blocks handed to the caller
   uint32_t loadedCount = 0;  // blocks the caller has loaded
-  std::thread equaliser;
-  alignas(64) std::atomic<uint32_t> loaded {0};     // loadedCount, for the equaliser
-  alignas(64) std::atomic<uint32_t> equalised {0};  // blocks the equaliser has finished
-  std::atomic<bool> stop {false};
+  Handoff handoff;
+  std::thread worker;
 };

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "effects/clamp.h"
-#include "effects/engine.h"
-#include "host/vector_clones.h"
 
-VECTOR_CLONES void MixEchoRun(int16_t* __restrict out, const int16_t* __restrict dry, const EchoRun& taps,
-                              int count) {
+namespace {
+
+VECTOR_BODY void Mix(int16_t* __restrict out, const int16_t* __restrict dry, const EchoRun* run, int count) {
+  const EchoRun& taps = *run;
   const int16_t* __restrict t0 = taps.samples[0];
   const int16_t* __restrict t1 = taps.samples[1];
   const int16_t* __restrict t2 = taps.samples[2];
@@ -31,26 +31,39 @@ VECTOR_CLONES void MixEchoRun(int16_t* __restrict out, const int16_t* __restrict
   }
 }
 
-void EffectsEngine::LocateEchoTap(int tap) {
+}  // namespace
+
+void MixEchoRun(int16_t* out, const int16_t* dry, const EchoRun& taps, int count, VectorLevel level) {
+  AtVectorLevel<Mix>(level, out, dry, &taps, count);
+}
+
+void EchoTaps::Locate(const SettingsRecord& settings, const DelayRing& ring, int current, int tap) {
   if (tap < 1 || tap > EchoTapCount) return;
-  const int64_t ringFrames = static_cast<int64_t>(count) * EngineBlockFrames;
+  const int64_t ringFrames = static_cast<int64_t>(ring.Count()) * EngineBlockFrames;
   const int64_t d = static_cast<int64_t>(settings.E[tap].del) * EchoFramesPerMs;
-  int64_t at = (static_cast<int64_t>(view.current - 1) * EngineBlockFrames - d) % ringFrames;
+  int64_t at = (static_cast<int64_t>(current - 1) * EngineBlockFrames - d) % ringFrames;
   if (at < 0) at += ringFrames;
-  TapPosition& p = view.taps[(tap - 1) / TapsPerChannel][(tap - 1) % TapsPerChannel];
+  TapPosition& p = taps[(tap - 1) / TapsPerChannel][(tap - 1) % TapsPerChannel];
   p.buffer = static_cast<int>(at / EngineBlockFrames) + 1;
   p.frame = static_cast<int>(at % EngineBlockFrames);
   p.placed = true;
 }
 
-void EffectsEngine::MixEchoes(BlockView& block, Channel c, const int16_t* dry, int16_t* out, int frames) {
+void EchoTaps::Place(const SettingsRecord& settings, const DelayRing& ring, int current) {
+  for (int tap = 1; tap <= EchoTapCount; ++tap) {
+    if (settings.E[tap].del != 0) Locate(settings, ring, current, tap);
+  }
+}
+
+void EchoTaps::Mix(const SettingsRecord& settings, const DelayRing& ring, Channel c, const int16_t* dry,
+                   int16_t* out, int frames, VectorLevel level) {
   const int ch = static_cast<int>(c);
   TapPosition* active[TapsPerChannel];
   EchoRun run;
   run.count = 0;
   for (int k = 0; k < TapsPerChannel; ++k) {
     const EchoTap& tap = settings.E[1 + TapsPerChannel * ch + k];
-    TapPosition& p = block.taps[ch][k];
+    TapPosition& p = taps[ch][k];
     // A tap switched on in the middle of a block has no place until the next block
     // places it: until then it adds silence.
     if (tap.del == 0 || !p.placed) continue;
@@ -61,16 +74,30 @@ void EffectsEngine::MixEchoes(BlockView& block, Channel c, const int16_t* dry, i
   for (int done = 0; done < frames;) {
     int length = frames - done;
     for (int k = 0; k < run.count; ++k) length = std::min(length, EngineBlockFrames - active[k]->frame);
-    for (int k = 0; k < run.count; ++k) run.samples[k] = Buffer(active[k]->buffer).Samples(c) + active[k]->frame;
-    MixEchoRun(out + done, dry + done, run, length);
+    for (int k = 0; k < run.count; ++k) run.samples[k] = ring.Buffer(active[k]->buffer).Samples(c) + active[k]->frame;
+    MixEchoRun(out + done, dry + done, run, length, level);
     for (int k = 0; k < run.count; ++k) {
       TapPosition& p = *active[k];
       p.frame += length;
       if (p.frame == EngineBlockFrames) {
         p.frame = 0;
-        p.buffer = p.buffer == count ? 1 : p.buffer + 1;
+        p.buffer = ring.Following(p.buffer);
       }
     }
     done += length;
   }
+}
+
+int EchoReachBlocks(const SettingsRecord& settings, const DelayRing& ring) {
+  if (settings.EC != 1) return 0;
+  const int count = ring.Count();
+  const int64_t ringFrames = static_cast<int64_t>(count) * EngineBlockFrames;
+  int64_t reach = 0;
+  for (int tap = 1; tap <= EchoTapCount; ++tap) {
+    if (settings.E[tap].del == 0) continue;
+    const int64_t back = static_cast<int64_t>(settings.E[tap].del) * EchoFramesPerMs % ringFrames;
+    if (back > static_cast<int64_t>(count - 1) * EngineBlockFrames) return -1;
+    reach = std::max(reach, (back + EngineBlockFrames - 1) / EngineBlockFrames);
+  }
+  return static_cast<int>(reach);
 }

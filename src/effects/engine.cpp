@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effects/echo.h"
-#include "effects/flanger.h"
-#include "effects/karaoke.h"
-#include "effects/phase.h"
-#include "effects/volume.h"
 #include "host/files.h"
 #include "wav/sample_decode.h"
 
@@ -20,9 +15,10 @@ OwnedEngineMemory::OwnedEngineMemory(int bufferCount)
 }
 
 EffectsEngine::EffectsEngine(const SettingsRecord& settings, const EngineMemory& memory)
-    : settings(settings), count(std::clamp(memory.count, 1, MaxDelayBuffers)), flangerTable(memory.flangerTable) {
-  std::copy(memory.buffers, memory.buffers + count, buffers);
-}
+    : settings(settings),
+      ring(memory.buffers, memory.count),
+      blockStage(settings, ring),
+      outputStage(settings, ring, memory.flangerTable) {}
 
 void EffectsEngine::SetSource(const TrackSource& track) {
   source = track;
@@ -30,9 +26,9 @@ void EffectsEngine::SetSource(const TrackSource& track) {
 }
 
 void EffectsEngine::Reset() {
-  for (int b = 1; b <= count; ++b) std::memset(&Buffer(b), 0, sizeof(DelayBuffer));
+  for (int b = 1; b <= ring.Count(); ++b) std::memset(&ring.Buffer(b), 0, sizeof(DelayBuffer));
   ClearEqHistory();
-  for (FlangerPhase& phase : flanger) phase.step = 0;
+  outputStage.flanger.ResetSteps();
 }
 
 // --- loading -------------------------------------------------------------------------------
@@ -51,7 +47,7 @@ void EffectsEngine::FillBlock(LoadMode mode, DelayBuffer& block, uint32_t& bytes
   const size_t got = source.file->Read(raw, wanted);
   // What a short read leaves unfilled decodes to silence.
   std::memset(raw + got, SilenceByte(source.kind), wanted - got);
-  DecodeFrames(source.kind, raw, EngineBlockFrames, left, right);
+  DecodeFrames(source.kind, raw, EngineBlockFrames, left, right, blockStage.vectors);
   bytes = static_cast<uint32_t>(got);
 }
 
@@ -59,9 +55,9 @@ uint32_t EffectsEngine::LoadNext(LoadMode mode) {
   const int b = nextBuffer;
   view = BlockView {};
   view.current = b;
-  nextBuffer = b == count ? 1 : b + 1;
+  nextBuffer = ring.Following(b);
   uint32_t bytes = 0;
-  FillBlock(mode, Buffer(b), bytes);
+  FillBlock(mode, ring.Buffer(b), bytes);
   return bytes;
 }
 
@@ -73,13 +69,8 @@ uint32_t EffectsEngine::LoadBlock(LoadMode mode, bool poll) {
 
 uint32_t EffectsEngine::LoadAndPlaceTaps(LoadMode mode) {
   const uint32_t bytes = LoadNext(mode);
-  PlaceTaps();
+  view.taps.Place(settings, ring, view.current);
   return bytes;
-}
-
-void EffectsEngine::ProcessLoadedSamples(int buffer) {
-  ApplySampleSteps(buffer);
-  if (settings.EQ == 1) EqualiseChains(Buffer(buffer));
 }
 
 // Block i's output stage reads its own buffer, the one before it (the flanger) and 8192
@@ -88,45 +79,22 @@ void EffectsEngine::ProcessLoadedSamples(int buffer) {
 // while block i is output when k - N < i - R. A tap reaching further back than N - 1
 // blocks reads (around the ring) the buffer after block i's: no block may be loaded ahead.
 int EffectsEngine::LoadAheadLimit() const {
-  const int64_t ringFrames = static_cast<int64_t>(count) * EngineBlockFrames;
-  int64_t reach = settings.FC == 1 ? 1 : 0;
-  if (settings.EC == 1) {
-    for (int tap = 1; tap <= EchoTapCount; ++tap) {
-      if (settings.E[tap].del == 0) continue;
-      const int64_t back = static_cast<int64_t>(settings.E[tap].del) * EchoFramesPerMs % ringFrames;
-      if (back > static_cast<int64_t>(count - 1) * EngineBlockFrames) return 0;
-      reach = std::max(reach, (back + EngineBlockFrames - 1) / EngineBlockFrames);
-    }
-  }
-  return static_cast<int>(std::max<int64_t>(count - 1 - reach, 0));
+  const int echo = EchoReachBlocks(settings, ring);
+  if (echo < 0) return 0;
+  const int reach = std::max(settings.FC == 1 ? 1 : 0, echo);
+  return std::max(ring.Count() - 1 - reach, 0);
 }
 
 // --- the block stage -------------------------------------------------------------------------
 
-void EffectsEngine::ApplySampleSteps(int buffer) {
-  DelayBuffer& block = Buffer(buffer);
-  int16_t* left = block.Samples(Channel::Left);
-  int16_t* right = block.Samples(Channel::Right);
-  if (settings.DL != 100) ScaleByPercent(left, EngineBlockFrames, settings.DL);
-  if (settings.DR != 100) ScaleByPercent(right, EngineBlockFrames, settings.DR);
-  if (settings.KA != 0) RemoveCentre(left, right, EngineBlockFrames);
-  if (settings.LP != 0) InvertPhase(left, EngineBlockFrames);
-  if (settings.RP != 0) InvertPhase(right, EngineBlockFrames);
-}
-
-// Placed whether the echo is on or off, so that switching it on takes effect at once.
-void EffectsEngine::PlaceTaps() {
-  for (int tap = 1; tap <= EchoTapCount; ++tap) {
-    if (settings.E[tap].del != 0) LocateEchoTap(tap);
-  }
-}
-
 void EffectsEngine::ProcessBlock(int buffer, bool poll) {
-  ApplySampleSteps(buffer);
-  PlaceTaps();
+  blockStage.ApplySampleSteps(buffer);
+  view.taps.Place(settings, ring, view.current);
   if (poll && pollHook) pollHook();
-  if (settings.EQ == 1) EqualiseChains(Buffer(buffer));
+  blockStage.Equalise(buffer);
 }
+
+void EffectsEngine::LocateEchoTap(int tap) { view.taps.Locate(settings, ring, view.current, tap); }
 
 // --- the output stage ------------------------------------------------------------------------
 
@@ -140,33 +108,30 @@ void EffectsEngine::FinishSamples(Channel channel, int first, int frames, int16_
   FinishSamples(view, channel, first, frames, out, stride);
 }
 
-void EffectsEngine::FinishSamples(BlockView& blockView, Channel channel, int first, int frames, int16_t* out,
+void EffectsEngine::FinishSamples(BlockView& block, Channel channel, int first, int frames, int16_t* out,
                                   ptrdiff_t stride) {
-  constexpr int Chunk = 2048;
-  FlangerPhase& phase = flanger[static_cast<int>(channel)];
-  const int16_t* block = Buffer(blockView.current).Samples(channel);
-  const int16_t* before = Buffer(PreviousBuffer(blockView.current)).Samples(channel);
-  int16_t x[Chunk];
-  int16_t mixed[Chunk];
-  for (int done = 0; done < frames;) {
-    const int n = std::min(Chunk, frames - done);
-    const int j = first + done;
-    const int16_t* dry = block + j;
-    if (settings.FC == 1) {
-      RunFlanger(phase, flangerTable, flangerCount, settings.F1, settings.F4 == 1, block, before, j, n, x);
-      dry = x;
-    }
-    int16_t* to = out + done * stride;
-    if (settings.EC == 1) {
-      MixEchoes(blockView, channel, dry, stride == 1 ? to : mixed, n);
-      if (stride != 1) {
-        for (int i = 0; i < n; ++i) to[i * stride] = mixed[i];
-      }
-    } else if (stride == 1) {
-      std::memcpy(to, dry, sizeof(int16_t) * n);
-    } else {
-      for (int i = 0; i < n; ++i) to[i * stride] = dry[i];
-    }
-    done += n;
-  }
+  outputStage.Finish(block, channel, first, frames, out, stride);
 }
+
+// --- work that depends on settings alone -----------------------------------------------------
+
+void EffectsEngine::DesignBand(int band) { blockStage.equaliser.Design(settings, band, designRate); }
+
+void EffectsEngine::DesignAllBands() {
+  for (int band = 1; band <= EqBandCount; ++band) DesignBand(band);
+}
+
+void EffectsEngine::BuildFlangerTable() { outputStage.flanger.BuildTable(settings); }
+
+void EffectsEngine::SetVectorLevel(VectorLevel level) {
+  blockStage.vectors = outputStage.vectors = UsableVectorLevel(level);
+}
+
+// --- the filter display ------------------------------------------------------------------------
+
+int16_t EffectsEngine::ProbeResponse(uint16_t frequency) {
+  return blockStage.equaliser.ProbeResponse(settings, ring.Buffer(nextBuffer).Samples(Channel::Left), frequency,
+                                               blockStage.vectors);
+}
+
+void EffectsEngine::ClearEqHistory() { blockStage.equaliser.ClearHistory(); }

@@ -14,9 +14,9 @@
 // (equaliser coefficients, the flanger table) is redone only by DesignBand and
 // BuildFlangerTable, which whoever changes those settings calls.
 //
-// Responsible for: the ring of delay buffers and nextBuffer, the echo taps' read
-// positions, the equaliser's coefficients and history, the flanger's table, steps and
-// ticks. Not for: the card's voices (playback), the output file (the render).
+// Responsible for: the ring and nextBuffer, loading blocks, the block just loaded (its
+// buffer and echo taps), and the two stages (stages.h) with the effects they own. Not
+// for: the card's voices (playback), the output file (the render).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,31 +25,14 @@
 
 #include "config/settings.h"
 #include "effects/flanger.h"
+#include "effects/ring.h"
+#include "effects/stages.h"
 #include "wav/wav_header.h"
 
 class DosFile;
 
-constexpr int EngineBlockFrames = 8192;
-constexpr uint32_t EngineBlockBytes = 4 * EngineBlockFrames;  // 16-bit stereo
-constexpr int HistoryFrames = 2;                               // frames -2 and -1
-constexpr int FlangerTableEntries = 22050;
-constexpr size_t FlangerTableBytes = FlangerTableEntries * sizeof(int16_t);
 constexpr size_t RenderBufferBytes = EngineBlockBytes;  // one output block, interleaved
 constexpr size_t RenderBufferSamples = RenderBufferBytes / sizeof(int16_t);
-
-enum class Channel : uint8_t { Left = 0, Right = 1 };
-
-// One buffer of the ring, stored channel by channel so that each channel's work runs over
-// contiguous samples: each channel's two history samples (frames -2 and -1, written and
-// read only by the equaliser) stand directly before its 8192 samples.
-struct DelayBuffer {
-  int16_t left[HistoryFrames + EngineBlockFrames];
-  int16_t right[HistoryFrames + EngineBlockFrames];
-
-  int16_t* Samples(Channel c) { return (c == Channel::Left ? left : right) + HistoryFrames; }
-  const int16_t* Samples(Channel c) const { return (c == Channel::Left ? left : right) + HistoryFrames; }
-};
-static_assert(sizeof(DelayBuffer) == 32776);
 
 // The memory an engine works in, reserved by its owner: buffers[0..count-1] are ring
 // buffers 1..count, flangerTable holds FlangerTableEntries entries. The engine never
@@ -85,19 +68,6 @@ struct TrackSource {
 
 enum class LoadMode : uint8_t { Read, Silence };
 
-// One equaliser band's design: real coefficients times 4096.
-struct BandCoefficients {
-  int32_t b0 = 0, b1 = 0, b2 = 0, a2 = 0, a1 = 0;
-};
-
-// What carries the equaliser across blocks: per slot the last and second-to-last sample
-// that left one stage of a chain. Slot 0 raw left input, 1..3 bands 1..3 out; slot 4 raw
-// right input, 5..7 bands 4..6 out.
-struct EqSlot {
-  int32_t last = 0, secondLast = 0;
-};
-constexpr int EqSlotCount = 8;
-
 class EffectsEngine {
  public:
   EffectsEngine(const SettingsRecord& settings, const EngineMemory& memory);
@@ -128,33 +98,27 @@ class EffectsEngine {
   void LocateEchoTap(int tap);
   // The output stage for frame j of the block just loaded: flanger, echo mix, clamp. Each
   // channel's frames are taken in order 0..8191, the left channel's before the right's.
+  // The clamp is the echo mix's: with EC on every output sample lies within
+  // -32767..32767; with it off the sample is the flanger's, or with FC off too the block
+  // stage's as it stands in the ring, and -32768 from the track may pass through.
   int16_t FinishSample(Channel channel, int j);
   // The same for frames first..first+count-1 in one call, results to out[0], out[stride],
   // ...: exactly what as many FinishSample calls give, state included.
   void FinishSamples(Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
 
-  // For an owner that overlaps blocks and has no poll (the render works on the samples of
-  // some blocks on one core while it loads and outputs others on the other): the same work
-  // as LoadBlock(mode, false) in two parts. LoadAndPlaceTaps loads the next block and places
-  // its echo taps (block-stage step 6, which needs no sample); ProcessLoadedSamples is the
-  // rest of the block stage for the block in a buffer (steps 1..5 and 8), run for the
-  // blocks in the order they were loaded. LoadedBlock is the output stage's view of the
-  // block just loaded, which FinishSamples(view, ...) works from while further blocks are
-  // loaded and processed. While block i is being output, blocks up to i +
+  // For an owner that overlaps blocks and has no poll (the render's block pipeline): the
+  // same work as LoadBlock(mode, false) in two parts. LoadAndPlaceTaps loads the next block
+  // and places its echo taps (block-stage step 6, which needs no sample); the rest of the
+  // block stage is SampleStage().Process(buffer), run for the blocks in the order they were
+  // loaded, on whichever thread holds the sample stage. LoadedBlock is the output stage's
+  // view of the block just loaded, which FinishSamples(view, ...) works from while further
+  // blocks are loaded and processed. While block i is being output, blocks up to i +
   // LoadAheadLimit() may be loaded: a later one would go into a buffer that block i's
-  // flanger or echo taps still read. The flanger's steps and ticks move only in
-  // FinishSamples, so views are finished in order.
-  struct TapPosition {
-    int buffer = 1;       // 1..count
-    int frame = 0;        // 0..8191
-    bool placed = false;  // located for this block
-  };
-  struct BlockView {
-    int current = 1;  // the buffer of the block; the flanger also reads the one before it
-    TapPosition taps[2][3];  // echo taps E1..E3 (left), E4..E6 (right)
-  };
+  // flanger or echo taps still read. The flanger's phases move only in FinishSamples, so
+  // views are finished in order.
+  using BlockView = ::BlockView;
   uint32_t LoadAndPlaceTaps(LoadMode mode);
-  void ProcessLoadedSamples(int buffer);
+  BlockStage& SampleStage() { return blockStage; }
   const BlockView& LoadedBlock() const { return view; }
   int LoadAheadLimit() const;
   void FinishSamples(BlockView& block, Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
@@ -176,50 +140,36 @@ class EffectsEngine {
   int16_t ProbeResponse(uint16_t frequency);
   void ClearEqHistory();
 
+  // --- the vector unit ------------------------------------------------------------------
+  // The level the sample loops are built for: the processor's, or one it offers that a
+  // test or a fuzzer picks. The results are the same at every level.
+  void SetVectorLevel(VectorLevel level);
+  VectorLevel Vectors() const { return blockStage.vectors; }
+
   // --- state, for tests and diagnostics -----------------------------------------------------
-  int BufferCount() const { return count; }
+  int BufferCount() const { return ring.Count(); }
   int NextBuffer() const { return nextBuffer; }
   int CurrentBuffer() const { return view.current; }  // the block just loaded
-  DelayBuffer& Buffer(int b) { return *buffers[b - 1]; }
-  const BandCoefficients& Coefficients(int band) const { return coefficients[band]; }
-  const EqSlot& Slot(int slot) const { return eqHistory[slot]; }
-  int FlangerCount() const { return flangerCount; }
-  const int16_t* FlangerTable() const { return flangerTable; }
+  DelayBuffer& Buffer(int b) { return ring.Buffer(b); }
+  const BandCoefficients& Coefficients(int band) const { return blockStage.equaliser.Coefficients(band); }
+  const EqSlot& Slot(int slot) const { return blockStage.equaliser.Slot(slot); }
+  int FlangerCount() const { return outputStage.flanger.Count(); }
+  const int16_t* FlangerTable() const { return outputStage.flanger.Table(); }
 
  private:
   // Steps 1..3 of LoadBlock: the next buffer becomes the current one and is filled.
   uint32_t LoadNext(LoadMode mode);
   void FillBlock(LoadMode mode, DelayBuffer& block, uint32_t& bytes);
-  // Block-stage steps 1..5 (volume, karaoke, phase) and 6 (the taps).
-  void ApplySampleSteps(int buffer);
-  void PlaceTaps();
-  // Step 8 for one channel over samples[0..frames-1] (the probe measures 2048 frames), and
-  // for both channels of a block.
-  int PrepareChain(Channel c, const int16_t* samples, int frames, struct ChainStage* stages);
-  void EqualiseSamples(Channel c, int16_t* samples, int frames);
-  void EqualiseChains(DelayBuffer& block);
-  // out = the dry samples with the channel's active taps added, clamped; steps the taps.
-  void MixEchoes(BlockView& block, Channel c, const int16_t* dry, int16_t* out, int frames);
-  int PreviousBuffer(int b) const { return b == 1 ? count : b - 1; }
 
   const SettingsRecord& settings;
+  // the track
   TrackSource source;
   uint32_t designRate = 44100;
-
-  // ring
-  DelayBuffer* buffers[MaxDelayBuffers];
-  int count = 1;
+  // the ring and the loader's place in it
+  DelayRing ring;
   int nextBuffer = 1;
   BlockView view;  // the block just loaded
-
-  // equaliser
-  BandCoefficients coefficients[EqBandCount + 1];  // [1..6]
-  EqSlot eqHistory[EqSlotCount];
-
-  // flanger
-  int16_t* flangerTable;
-  uint16_t flangerCount = 0;
-
-  // The flanger's place in its table, per channel; moved by the output stage alone.
-  FlangerPhase flanger[2];
+  // the stages, with the effects' state
+  BlockStage blockStage;
+  OutputStage outputStage;
 };

@@ -47,15 +47,9 @@ BandCoefficients DesignBandCoefficients(const EqBand& band, uint32_t fs) {
   return out;
 }
 
-// --- the engine's designs ------------------------------------------------------------------
-
-void EffectsEngine::DesignBand(int band) {
+void Equaliser::Design(const SettingsRecord& settings, int band, uint32_t fs) {
   if (band < 1 || band > EqBandCount || settings.Q[band].type == 0) return;
-  if (designRate == 0) return;
-  coefficients[band] = DesignBandCoefficients(settings.Q[band], designRate);
-}
-
-void EffectsEngine::DesignAllBands() {
-  for (int band = 1; band <= EqBandCount; ++band) DesignBand(band);
+  if (fs == 0) return;
+  coefficients[band] = DesignBandCoefficients(settings.Q[band], fs);
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <numbers>
 
-#include "effects/engine.h"
 
 namespace {
 
@@ -111,6 +110,14 @@ void RunFlanger(FlangerPhase& phase, const int16_t* table, uint16_t tableCount, 
   }
 }
 
-void EffectsEngine::BuildFlangerTable() {
-  flangerCount = FillFlangerTable(flangerTable, settings.F2, settings.F3);
+void Flanger::BuildTable(const SettingsRecord& settings) { count = FillFlangerTable(table, settings.F2, settings.F3); }
+
+void Flanger::ResetSteps() {
+  for (FlangerPhase& p : phase) p.step = 0;
+}
+
+void Flanger::Run(const SettingsRecord& settings, Channel c, const int16_t* block, const int16_t* before, int first,
+                  int frames, int16_t* out) {
+  RunFlanger(phase[static_cast<int>(c)], table, count, settings.F1, settings.F4 == 1, block, before, first, frames,
+             out);
 }

@@ -20,7 +20,14 @@
 // The delayed frame lies in the block being output or the one before it in the ring. A
 // configuration with F2 > F1 can point past the block's last frame; that frame is used.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "config/settings.h"
+#include "effects/ring.h"
+
+constexpr int FlangerTableEntries = 22050;
+constexpr size_t FlangerTableBytes = FlangerTableEntries * sizeof(int16_t);
 
 // Writes one sine period for f2 and f3 into table (at most FlangerTableEntries) and
 // returns its entry count; entries beyond it are left as they stand.
@@ -36,3 +43,26 @@ struct FlangerPhase {
 // in the ring (the same one when the ring has a single buffer). Advances the phase.
 void RunFlanger(FlangerPhase& phase, const int16_t* table, uint16_t tableCount, uint16_t f1, bool mix,
                 const int16_t* block, const int16_t* before, int first, int count, int16_t* out);
+
+// The flanger of one engine: its sine table (in memory the engine's owner reserved), built
+// when F2 or F3 change, and each channel's place in it, which only the output stage moves.
+class Flanger {
+ public:
+  explicit Flanger(int16_t* table) : table(table) {}
+
+  // The table from F2 and F3; the phases are left as they are.
+  void BuildTable(const SettingsRecord& settings);
+  // Both channels back to the table's first entry; the sample counters run on.
+  void ResetSteps();
+  // RunFlanger for the channel's phase with the settings' F1 and F4.
+  void Run(const SettingsRecord& settings, Channel c, const int16_t* block, const int16_t* before, int first,
+           int count, int16_t* out);
+
+  const int16_t* Table() const { return table; }
+  uint16_t Count() const { return count; }
+
+ private:
+  int16_t* table;
+  uint16_t count = 0;
+  FlangerPhase phase[2];  // left, right
+};

@@ -13,4 +13,6 @@
 #pragma once
 #include <cstdint>
 
-void RemoveCentre(int16_t* left, int16_t* right, int count);
+#include "host/vector_level.h"
+
+void RemoveCentre(int16_t* left, int16_t* right, int count, VectorLevel level);

@@ -10,4 +10,6 @@
 #pragma once
 #include <cstdint>
 
-void InvertPhase(int16_t* samples, int count);
+#include "host/vector_level.h"
+
+void InvertPhase(int16_t* samples, int count, VectorLevel level);

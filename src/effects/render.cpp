@@ -10,7 +10,7 @@
 #include "host/input.h"
 #include "host/keys.h"
 #include "host/screen.h"
-#include "host/vector_clones.h"
+#include "host/vector_level.h"
 #include "ui/colours.h"
 #include "ui/input_line.h"
 #include "ui/message_box.h"
@@ -29,8 +29,8 @@ int Percent(uint64_t position, uint32_t riffSize) {
   return static_cast<int>(std::clamp(p, 0.0, 100.0));
 }
 
-VECTOR_CLONES void Interleave(int16_t* __restrict frames, const int16_t* __restrict left,
-                              const int16_t* __restrict right, int count) {
+VECTOR_BODY void Interleave(int16_t* __restrict frames, const int16_t* __restrict left,
+                            const int16_t* __restrict right, int count) {
   for (int i = 0; i < count; ++i) {
     frames[2 * i] = left[i];
     frames[2 * i + 1] = right[i];
@@ -55,7 +55,8 @@ class GroupRenderer {
       position = block.position;
       engine.FinishSamples(block.view, Channel::Left, 0, EngineBlockFrames, left, 1);
       engine.FinishSamples(block.view, Channel::Right, 0, EngineBlockFrames, right, 1);
-      Interleave(frames, left, right, EngineBlockFrames);
+      AtVectorLevel<Interleave>(engine.Vectors(), frames, static_cast<const int16_t*>(left),
+                                static_cast<const int16_t*>(right), EngineBlockFrames);
       // The header's sizes are 32 bits: a longer file could not be described.
       if (out.Written() + RenderBufferBytes > MaxWavFileBytes) return false;
       if (!out.Write(frames, RenderBufferBytes)) return false;

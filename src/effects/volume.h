@@ -11,4 +11,6 @@
 #pragma once
 #include <cstdint>
 
-void ScaleByPercent(int16_t* samples, int count, uint16_t percent);
+#include "host/vector_level.h"
+
+void ScaleByPercent(int16_t* samples, int count, uint16_t percent, VectorLevel level);

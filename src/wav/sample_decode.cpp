@@ -3,11 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "host/vector_clones.h"
-
-// The 32-byte vectors stay inside one function each, never crossing a call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "samples are little-endian, like the host");
@@ -31,7 +26,8 @@ size_t EncodedBytes(WavKind kind, int frames) {
 
 uint8_t SilenceByte(WavKind kind) { return kind == Stereo8 || kind == Mono8 ? 0x80 : 0; }
 
-VECTOR_CLONES void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right) {
+// DecodeFrames' body, built for each vector level.
+static VECTOR_BODY void Decode(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right) {
   switch (kind) {
     case Stereo16: {
       // Sixteen frames at a time, split into their channels in vector registers.
@@ -68,4 +64,8 @@ VECTOR_CLONES void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, in
       for (int i = 0; i < frames; ++i) left[i] = right[i] = Sample8(raw[i]);
       break;
   }
+}
+
+void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right, VectorLevel level) {
+  AtVectorLevel<Decode>(level, kind, raw, frames, left, right);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/vector_level.h"
 #include "wav/wav_header.h"
 
 // Bytes that frames of the kind take in the file.
@@ -12,5 +13,7 @@ size_t EncodedBytes(WavKind kind, int frames);
 // The byte that decodes to silence (0 for 16-bit, 0x80 for 8-bit data): what a short
 // read's unfilled rest is set to.
 uint8_t SilenceByte(WavKind kind);
-// Decodes frames of raw data into left[0..frames-1] and right[0..frames-1].
-void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right);
+// Decodes frames of raw data into left[0..frames-1] and right[0..frames-1], with the
+// processor's vector unit or a level it offers.
+void DecodeFrames(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right,
+                  VectorLevel level = ProcessorVectorLevel());

@@ -40,3 +40,13 @@ std::vector<uint8_t> StereoBytes(const std::vector<Frame>& frames) {
   }
   return bytes;
 }
+
+std::vector<VectorLevel> LevelsOfThisProcessor() {
+  std::vector<VectorLevel> levels;
+  for (VectorLevel level : VectorLevels) {
+    if (UsableVectorLevel(level) == level) levels.push_back(level);
+  }
+  return levels;
+}
+
+const char* LevelName(VectorLevel level) { return level == VectorLevel::Wide ? "wide vectors" : "baseline vectors"; }

@@ -34,6 +34,11 @@ class EngineFixture {
   DosFile file;
 };
 
+// The vector levels this processor runs (each is tested against the plain definition; a
+// level the processor lacks cannot run here), and a level's name for messages.
+std::vector<VectorLevel> LevelsOfThisProcessor();
+const char* LevelName(VectorLevel level);
+
 std::vector<uint8_t> StereoBytes(const std::vector<Frame>& frames);
 // frames[t] = {f(t), g(t)} for t = 0..count-1.
 template <typename F, typename G>

@@ -118,7 +118,7 @@ TEST(EqualiserFilter, FixedPointArithmetic) {
     std::copy(c.in.begin(), c.in.end(), samples.begin() + 2);
     EqSlot output = c.output;
     ChainStage stage {&c.c, c.input, &output};
-    RunChain(samples.data() + 2, static_cast<int>(c.in.size()), &stage, 1);
+    RunChain(samples.data() + 2, static_cast<int>(c.in.size()), &stage, 1, ProcessorVectorLevel());
     EXPECT_EQ(std::vector<int16_t>(samples.begin() + 2, samples.end()), c.out) << c.what;
     EXPECT_EQ(output.last, c.out.back()) << c.what;
     EXPECT_EQ(output.secondLast, c.out[c.out.size() - 2]) << c.what;
@@ -131,8 +131,10 @@ TEST(EqualiserFilter, ChainsOfOneToThreeBandsAsTheBandsOneAfterAnother) {
   // Large coefficients and full-scale noise, so that sums wrap and outputs clamp.
   std::mt19937 random(5);
   std::uniform_int_distribution<int32_t> coefficient(-70000, 70000);
+  for (VectorLevel level : LevelsOfThisProcessor()) {
   for (int stages = 1; stages <= 3; ++stages) {
     for (int count : {2, 3, 2048, B}) {
+      const std::string what = std::to_string(stages) + " over " + std::to_string(count) + " at " + LevelName(level);
       BandCoefficients c[3];
       EqSlot inputs[3], outputs[3], expectedOutputs[3];
       for (int k = 0; k < 3; ++k) {
@@ -148,13 +150,14 @@ TEST(EqualiserFilter, ChainsOfOneToThreeBandsAsTheBandsOneAfterAnother) {
       std::copy(signal.begin(), signal.end(), samples.begin() + 2);
       ChainStage chain[3];
       for (int k = 0; k < 3; ++k) chain[k] = ChainStage {&c[k], inputs[k], &outputs[k]};
-      RunChain(samples.data() + 2, count, chain, stages);
-      EXPECT_EQ(std::vector<int16_t>(samples.begin() + 2, samples.end()), expected) << stages << " over " << count;
+      RunChain(samples.data() + 2, count, chain, stages, level);
+      EXPECT_EQ(std::vector<int16_t>(samples.begin() + 2, samples.end()), expected) << what;
       for (int k = 0; k < stages; ++k) {
-        EXPECT_EQ(outputs[k].last, expectedOutputs[k].last) << stages << " over " << count;
-        EXPECT_EQ(outputs[k].secondLast, expectedOutputs[k].secondLast) << stages << " over " << count;
+        EXPECT_EQ(outputs[k].last, expectedOutputs[k].last) << what;
+        EXPECT_EQ(outputs[k].secondLast, expectedOutputs[k].secondLast) << what;
       }
     }
+  }
   }
 }
 
@@ -162,7 +165,7 @@ TEST(EqualiserFilter, TwoChainsSideBySideAsEachAlone) {
   std::mt19937 random(6);
   std::uniform_int_distribution<int32_t> coefficient(-70000, 70000);
   auto slot = [&] { return EqSlot {coefficient(random) % 32768, coefficient(random) % 32768}; };
-  for (bool baseline : {false, true}) {
+  for (VectorLevel level : LevelsOfThisProcessor()) {
     for (int leftStages = 0; leftStages <= 3; ++leftStages) {
       for (int rightStages = 0; rightStages <= 3; ++rightStages) {
         for (int count : {3, 4, B}) {
@@ -184,12 +187,12 @@ TEST(EqualiserFilter, TwoChainsSideBySideAsEachAlone) {
             aloneStages[k] = ChainStage {&c[k], inputs[k], &alone[k]};
             pairedStages[k] = ChainStage {&c[k], inputs[k], &paired[k]};
           }
-          RunChain(expectedLeft.data() + 2, count, aloneStages, leftStages);
-          RunChain(expectedRight.data() + 2, count, aloneStages + 3, rightStages);
+          RunChain(expectedLeft.data() + 2, count, aloneStages, leftStages, level);
+          RunChain(expectedRight.data() + 2, count, aloneStages + 3, rightStages, level);
           RunChainPair(ChainRun {a.data() + 2, pairedStages, leftStages},
-                       ChainRun {b.data() + 2, pairedStages + 3, rightStages}, count, baseline);
+                       ChainRun {b.data() + 2, pairedStages + 3, rightStages}, count, level);
           const std::string what = std::to_string(leftStages) + " and " + std::to_string(rightStages) + " bands over " +
-                                   std::to_string(count) + (baseline ? ", baseline vectors" : "");
+                                   std::to_string(count) + " at " + LevelName(level);
           EXPECT_EQ(a, expectedLeft) << what;
           EXPECT_EQ(b, expectedRight) << what;
           for (int k = 0; k < 6; ++k) {

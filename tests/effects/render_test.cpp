@@ -1,5 +1,5 @@
 // RenderToWav in the process: the file it writes, its progress, an abort, and the two
-// channels on two threads giving what one thread gives.
+// channels on two threads giving what one thread gives, at every vector level.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,9 +66,11 @@ TEST_F(Render, TwoThreadsGiveWhatOneGives) {
       {"a three-buffer ring, taken around", 3, 3534, 0},
   };
   for (const Case& c : cases) {
-    std::vector<uint8_t> results[2];
+    std::vector<uint8_t> first;  // the first render, which every other must equal
+    for (VectorLevel level : LevelsOfThisProcessor()) {
     for (bool parallel : {false, true}) {
       EngineFixture f(c.buffers);
+      f.engine.SetVectorLevel(level);
       EverythingOn(f.settings);
       f.settings.E[6].del = c.longestDel;
       f.engine.BuildFlangerTable();
@@ -81,12 +83,18 @@ TEST_F(Render, TwoThreadsGiveWhatOneGives) {
         return true;
       };
       ASSERT_EQ(RenderToWav(f.engine, header, f.dir / "out.wav", progress, buffer.data(), parallel), RenderStatus::Done);
-      results[parallel] = ReadFileBytes(f.dir / "out.wav");
+      std::vector<uint8_t> result = ReadFileBytes(f.dir / "out.wav");
       // 10 blocks of data make three groups, and a fourth group of tails.
       EXPECT_EQ(percents, (std::vector<int> {44, 89, 100, 100})) << c.what;
+      if (first.empty()) {
+        first = result;
+      } else {
+        EXPECT_EQ(result, first) << c.what << (parallel ? ", two threads" : ", one thread") << " at "
+                                      << LevelName(level);
+      }
     }
-    ASSERT_EQ(results[0].size(), 44u + 4 * 4 * EngineBlockBytes) << c.what;
-    EXPECT_EQ(results[0], results[1]) << c.what;
+    }
+    ASSERT_EQ(first.size(), 44u + 4 * 4 * EngineBlockBytes) << c.what;
   }
 }
 

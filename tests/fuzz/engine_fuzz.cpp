@@ -1,9 +1,13 @@
 // Any file through the effects engine with any settings: the first bytes of an input set
-// every setting within its range (two bytes a field, in the table's order) and the number
-// of delay buffers; the rest is the track file. An accepted track is loaded block by block
+// the number of delay buffers and the vector level (the first field), then every setting
+// within its range (two bytes a field, in the table's order); the rest is the track file. An accepted track is loaded block by block
 // from its start to past its end, every block through the block stage and both channels'
-// output stage, as playback and F10 run it; the filter display's probe runs once. Every
-// output sample lies within -32767..32767.
+// output stage, as playback and F10 run it; the filter display's probe runs once. The
+// output is what the engine promises (engine.h, FinishSample): with the echo on every
+// sample lies within -32767..32767; with the echo and the flanger off it is the block
+// stage's samples as they stand in the ring. With the echo off nothing clamps, so -32768
+// from the track may pass.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -45,7 +49,7 @@ void SetSettings(Reader& in) {
   }
 }
 
-bool InRange(const int16_t* samples, int count) {
+bool Clamped(const int16_t* samples, int count) {
   for (int i = 0; i < count; ++i) {
     if (samples[i] < -MaxSample) return false;
   }
@@ -57,7 +61,10 @@ bool InRange(const int16_t* samples, int count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static OwnedEngineMemory memory(MaxDelayBuffers);
   Reader in {data, size};
-  DelayBufferCount = 1 + in.Next16() % MaxDelayBuffers;  // the echo taps' range follows it
+  const uint16_t ring = in.Next16();
+  DelayBufferCount = 1 + ring % MaxDelayBuffers;  // the echo taps' range follows it
+  // Each level the processor offers, so that every vector path meets the inputs.
+  const VectorLevel level = ring / MaxDelayBuffers % 2 == 1 ? VectorLevel::Wide : VectorLevel::Baseline;
   SetSettings(in);
   uint16_t probeFrequency = static_cast<uint16_t>(20 + in.Next16() % 19981);
   std::string path = WriteScratch("track.wav", in.data, in.size);
@@ -69,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EngineMemory view = memory.Memory();
   view.count = DelayBufferCount;
   EffectsEngine engine(Settings, view);
+  engine.SetVectorLevel(level);
   engine.SetSource({&file, kind, wavInfo.rate});
   engine.DesignAllBands();
   engine.BuildFlangerTable();
@@ -81,7 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(bytes <= EngineBlockBytes, "a block takes at most its own bytes");
     engine.FinishSamples(Channel::Left, 0, EngineBlockFrames, left, 1);
     engine.FinishSamples(Channel::Right, 0, EngineBlockFrames, right, 1);
-    Require(InRange(left, EngineBlockFrames) && InRange(right, EngineBlockFrames), "samples within -32767..32767");
+    if (Settings.EC == 1) {
+      Require(Clamped(left, EngineBlockFrames) && Clamped(right, EngineBlockFrames),
+              "with the echo on, samples within -32767..32767");
+    } else if (Settings.FC == 0) {
+      const DelayBuffer& ring = engine.Buffer(engine.CurrentBuffer());
+      Require(std::equal(left, left + EngineBlockFrames, ring.Samples(Channel::Left)) &&
+                  std::equal(right, right + EngineBlockFrames, ring.Samples(Channel::Right)),
+              "with the echo and flanger off, the block stage's samples");
+    }
     if (bytes == 0) break;
   }
   engine.ProbeResponse(probeFrequency);
