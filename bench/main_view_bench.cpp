@@ -44,8 +44,8 @@ std::string WriteTrack(int minutes) {
 
 void BM_SearchMaxPeakTenMinutes(benchmark::State& state) {
   std::string path = WriteTrack(10);
-  WavKind kind = NotRecognized;
-  if (!OpenTrackFile(path, kind) || kind != Stereo16) {
+  WavKind kind = WavKind::NotRecognized;
+  if (!OpenTrackFile(path, kind) || kind != WavKind::Stereo16) {
     state.SkipWithError("cannot open the benchmark track");
     return;
   }

@@ -8,7 +8,7 @@ namespace {
 
 // Gain of each 12-bit log volume: exponent e in bits 11..8, mantissa m in bits 7..0,
 // 2^(e-16) x (256 + m) / 256; 0 is silence.
-const std::array<double, 4096> logVolumeGain = [] {
+const std::array<double, 4096> LogVolumeGain = [] {
   std::array<double, 4096> gain {};
   for (int value = 1; value < 4096; ++value) {
     int exponent = value >> 8, mantissa = value & 0xFF;
@@ -22,7 +22,7 @@ struct PanPair {
 };
 
 // Constant power: 0 is left only, 7 the centre, 15 right only.
-const std::array<PanPair, 16> panGain = [] {
+const std::array<PanPair, 16> PanGain = [] {
   std::array<PanPair, 16> gain {};
   for (int pan = 0; pan < 16; ++pan) {
     double quarter = std::numbers::pi / 4;
@@ -45,8 +45,8 @@ inline int32_t SampleAt(const uint8_t* dram, uint32_t address, bool wide) {
 }  // namespace
 
 VoiceGains GainsFor(uint16_t volumeRegister, uint8_t pan) {
-  double gain = logVolumeGain[volumeRegister >> 4] * 65536.0;
-  const PanPair& place = panGain[pan & 15];
+  double gain = LogVolumeGain[volumeRegister >> 4] * 65536.0;
+  const PanPair& place = PanGain[pan & 15];
   return {static_cast<int32_t>(std::lround(gain * place.left)),
           static_cast<int32_t>(std::lround(gain * place.right))};
 }

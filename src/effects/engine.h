@@ -62,7 +62,7 @@ class OwnedEngineMemory {
 // the rate the equaliser is designed for.
 struct TrackSource {
   DosFile* file = nullptr;
-  WavKind kind = Stereo16;
+  WavKind kind = WavKind::Stereo16;
   uint32_t rate = 44100;
 };
 

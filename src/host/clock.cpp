@@ -6,7 +6,7 @@
 namespace {
 
 ClockKind clockKind = ClockKind::Real;
-const auto startTime = std::chrono::steady_clock::now();
+const auto StartTime = std::chrono::steady_clock::now();
 // Read from the audio thread too, hence atomic.
 std::atomic<uint64_t> virtualTimeUs {0};
 
@@ -17,7 +17,7 @@ ClockKind GetClockKind() { return clockKind; }
 
 uint64_t ProgramTimeUs() {
   if (clockKind == ClockKind::Virtual) return virtualTimeUs.load();
-  auto elapsed = std::chrono::steady_clock::now() - startTime;
+  auto elapsed = std::chrono::steady_clock::now() - StartTime;
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 

@@ -1,4 +1,5 @@
-// DOS file and directory services on the host's file system.
+// DOS file and directory services on the host's file system: names (paths.cpp), files read
+// (dos_file.cpp), files written whole (replacing_file.cpp) and directories (directories.cpp).
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>

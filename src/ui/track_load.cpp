@@ -12,7 +12,7 @@ namespace {
 
 // Opens entry index as the current track; the message to show when it cannot be used.
 const char* TryEntry(int index) {
-  WavKind kind = NotRecognized;
+  WavKind kind = WavKind::NotRecognized;
   if (!OpenTrackFile(firstPlaylist.tracks[index].name, kind)) return CantOpenFileText;
   return HeaderProblemText(kind);
 }
@@ -49,8 +49,8 @@ void StartAtFirstBlock() {
 }  // namespace
 
 const char* HeaderProblemText(WavKind kind) {
-  if (kind == NotRecognized) return "File not recognized !!!";
-  if (kind == ReadError) return "File read error !!!";
+  if (kind == WavKind::NotRecognized) return "File not recognized !!!";
+  if (kind == WavKind::ReadError) return "File read error !!!";
   return nullptr;
 }
 

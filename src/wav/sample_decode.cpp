@@ -17,19 +17,19 @@ inline int16_t Sample8(uint8_t byte) { return static_cast<int16_t>((byte ^ 0x80)
 size_t EncodedBytes(WavKind kind, int frames) {
   const size_t n = static_cast<size_t>(frames);
   switch (kind) {
-    case Stereo16: return 4 * n;
-    case Mono16:
-    case Stereo8: return 2 * n;
+    case WavKind::Stereo16: return 4 * n;
+    case WavKind::Mono16:
+    case WavKind::Stereo8: return 2 * n;
     default: return n;  // Mono8
   }
 }
 
-uint8_t SilenceByte(WavKind kind) { return kind == Stereo8 || kind == Mono8 ? 0x80 : 0; }
+uint8_t SilenceByte(WavKind kind) { return kind == WavKind::Stereo8 || kind == WavKind::Mono8 ? 0x80 : 0; }
 
 // DecodeFrames' body, built for each vector level.
 static VECTOR_BODY void Decode(WavKind kind, const uint8_t* raw, int frames, int16_t* left, int16_t* right) {
   switch (kind) {
-    case Stereo16: {
+    case WavKind::Stereo16: {
       // Sixteen frames at a time, split into their channels in vector registers.
       constexpr int Run = 16;
       int i = 0;
@@ -50,11 +50,11 @@ static VECTOR_BODY void Decode(WavKind kind, const uint8_t* raw, int frames, int
       }
       break;
     }
-    case Mono16:
+    case WavKind::Mono16:
       std::memcpy(left, raw, 2 * static_cast<size_t>(frames));
       std::memcpy(right, raw, 2 * static_cast<size_t>(frames));
       break;
-    case Stereo8:
+    case WavKind::Stereo8:
       for (int i = 0; i < frames; ++i) {
         left[i] = Sample8(raw[2 * i]);
         right[i] = Sample8(raw[2 * i + 1]);

@@ -29,7 +29,7 @@ bool OpenTrackFile(std::string_view name, WavKind& kind) {
   t.file.Close();
   if (!t.file.Open(name)) return false;
   kind = CheckWavHeader(t.file);
-  if (kind > Mono8) {
+  if (kind > WavKind::Mono8) {
     t.file.Close();
     return true;
   }

@@ -53,7 +53,7 @@ struct WavHeader {
   }
 };
 
-enum WavKind : uint8_t { Stereo16 = 0, Mono16 = 1, Stereo8 = 2, Mono8 = 3, NotRecognized = 4, ReadError = 5 };
+enum class WavKind : uint8_t { Stereo16 = 0, Mono16 = 1, Stereo8 = 2, Mono8 = 3, NotRecognized = 4, ReadError = 5 };
 
 // The facts of the file checked last.
 struct WavInfo {
@@ -61,7 +61,7 @@ struct WavInfo {
   uint16_t bits = 0;
   uint16_t channels = 0;
   uint32_t dataSize = 0;
-  WavKind kind = NotRecognized;
+  WavKind kind = WavKind::NotRecognized;
   uint8_t blockShift = 0;
   uint16_t blockBytes = 0;
 };

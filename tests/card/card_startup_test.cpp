@@ -57,7 +57,7 @@ class CardStarted : public ::testing::Test {
     if (bytes.size() < 44) return {};
     WavHeader header;
     std::copy(bytes.begin(), bytes.begin() + 44, header.bytes.begin());
-    EXPECT_EQ(ClassifyWavHeader(header), Stereo16);
+    EXPECT_EQ(ClassifyWavHeader(header), WavKind::Stereo16);
     EXPECT_EQ(header.SampleRate(), 44100u);
     EXPECT_EQ(header.DataSize(), bytes.size() - 44);
     return std::vector<uint8_t>(bytes.begin() + 44, bytes.end());

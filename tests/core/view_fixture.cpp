@@ -31,13 +31,13 @@ void UseTracks(const std::vector<std::string>& paths, int index) {
   for (const std::string& path : paths) {
     DosFile file;
     ASSERT_TRUE(file.Open(path)) << path;
-    ASSERT_LE(CheckWavHeader(file), Mono8) << path;
+    ASSERT_LE(CheckWavHeader(file), WavKind::Mono8) << path;
     Track& track = firstPlaylist.tracks[++firstPlaylist.count];
     track.name = path;
     track.time = ComputeTrackTime();
   }
   CurrentTrack.index = static_cast<uint8_t>(index);
-  WavKind kind = NotRecognized;
+  WavKind kind = WavKind::NotRecognized;
   ASSERT_TRUE(OpenTrackFile(paths[index - 1], kind));
   CurrentTrack.position = 0;
   ASSERT_TRUE(ReadBlock(0));

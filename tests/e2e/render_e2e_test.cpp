@@ -202,8 +202,8 @@ TEST_F(RenderRun, EveryEffectFromTheConfigurationAsTheEngineRendersIt) {
   engine.BuildFlangerTable();
   DosFile track;
   ASSERT_TRUE(track.Open(dir / "song.wav"));
-  ASSERT_EQ(CheckWavHeader(track), Mono16);
-  engine.SetSource(TrackSource {&track, Mono16, 22050});
+  ASSERT_EQ(CheckWavHeader(track), WavKind::Mono16);
+  engine.SetSource(TrackSource {&track, WavKind::Mono16, 22050});
   engine.DesignAllBands();
   std::vector<int16_t> buffer(RenderBufferSamples);
   ASSERT_EQ(RenderToWav(engine, wavHeaderCopy, dir / "expected.wav", [](int) { return true; }, buffer.data(), false),

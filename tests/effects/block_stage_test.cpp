@@ -17,10 +17,10 @@ struct FormatCase {
 
 TEST(Formats, EachFormatBecomesSixteenBitStereo) {
   const FormatCase cases[] = {
-      {"stereo 16", Stereo16, {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0xFF, 0x7F}, {{1, -1}, {-32768, 32767}}},
-      {"mono 16", Mono16, {0x34, 0x12, 0x00, 0x80}, {{0x1234, 0x1234}, {-32768, -32768}}},
-      {"stereo 8", Stereo8, {0x00, 0xFF, 0x80, 0x81}, {{-32768, 32512}, {0, 256}}},
-      {"mono 8", Mono8, {0x00, 0x80, 0xFF, 0x7F}, {{-32768, -32768}, {0, 0}, {32512, 32512}, {-256, -256}}},
+      {"stereo 16", WavKind::Stereo16, {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0xFF, 0x7F}, {{1, -1}, {-32768, 32767}}},
+      {"mono 16", WavKind::Mono16, {0x34, 0x12, 0x00, 0x80}, {{0x1234, 0x1234}, {-32768, -32768}}},
+      {"stereo 8", WavKind::Stereo8, {0x00, 0xFF, 0x80, 0x81}, {{-32768, 32512}, {0, 256}}},
+      {"mono 8", WavKind::Mono8, {0x00, 0x80, 0xFF, 0x7F}, {{-32768, -32768}, {0, 0}, {32512, 32512}, {-256, -256}}},
   };
   for (const FormatCase& c : cases) {
     EngineFixture f;
@@ -40,20 +40,20 @@ TEST(Formats, WholeBlocksAndShortReads) {
     uint32_t firstBlockBytes;
     int framesWithData;
   } cases[] = {
-      {Stereo16, 40000, 32768, 8192},
-      {Mono16, 100, 100, 50},
-      {Stereo8, 16384, 16384, 8192},
-      {Mono8, 8193, 8192, 8192},
+      {WavKind::Stereo16, 40000, 32768, 8192},
+      {WavKind::Mono16, 100, 100, 50},
+      {WavKind::Stereo8, 16384, 16384, 8192},
+      {WavKind::Mono8, 8193, 8192, 8192},
   };
   for (const Case& c : cases) {
     EngineFixture f;
     f.UseTrack(std::vector<uint8_t>(c.fileBytes, 0x11), c.kind);  // no sample of it is silent
     uint32_t bytes = 0;
     std::vector<Frame> out = f.NextBlock(&bytes);
-    EXPECT_EQ(bytes, c.firstBlockBytes) << c.kind;
-    EXPECT_NE(out[c.framesWithData - 1], Frame {}) << c.kind;
+    EXPECT_EQ(bytes, c.firstBlockBytes) << static_cast<int>(c.kind);
+    EXPECT_NE(out[c.framesWithData - 1], Frame {}) << static_cast<int>(c.kind);
     if (c.framesWithData < EngineBlockFrames) {
-      EXPECT_EQ(out[c.framesWithData], Frame {}) << c.kind;
+      EXPECT_EQ(out[c.framesWithData], Frame {}) << static_cast<int>(c.kind);
     }
   }
 }

@@ -16,7 +16,7 @@ void EngineFixture::UseTrack(const std::vector<uint8_t>& bytes, WavKind kind) {
   engine.SetSource(TrackSource {&file, kind, 44100});
 }
 
-void EngineFixture::UseFrames(const std::vector<Frame>& frames) { UseTrack(StereoBytes(frames), Stereo16); }
+void EngineFixture::UseFrames(const std::vector<Frame>& frames) { UseTrack(StereoBytes(frames), WavKind::Stereo16); }
 
 std::vector<Frame> EngineFixture::NextBlock(uint32_t* bytes) {
   uint32_t got = engine.LoadBlock(LoadMode::Read, false);

@@ -42,7 +42,7 @@ class Render : public ::testing::Test {
     f.file.Open(f.dir / "track.wav");
     header.bytes.fill(0);
     std::copy(wav.begin(), wav.begin() + WavHeaderBytes, header.bytes.begin());
-    f.engine.SetSource(TrackSource {&f.file, Stereo16, 44100});
+    f.engine.SetSource(TrackSource {&f.file, WavKind::Stereo16, 44100});
   }
   WavHeader header;
   std::vector<int16_t> buffer = std::vector<int16_t>(RenderBufferSamples);

@@ -84,15 +84,18 @@ TEST(VectorPaths, DecodingAsDefined) {
   struct Case {
     WavKind kind;
     const char* what;
-  } cases[] = {{Stereo16, "16-bit stereo"}, {Mono16, "16-bit mono"}, {Stereo8, "8-bit stereo"}, {Mono8, "8-bit mono"}};
+  } cases[] = {{WavKind::Stereo16, "16-bit stereo"},
+               {WavKind::Mono16, "16-bit mono"},
+               {WavKind::Stereo8, "8-bit stereo"},
+               {WavKind::Mono8, "8-bit mono"}};
   for (VectorLevel level : LevelsOfThisProcessor()) {
     for (const Case& c : cases) {
       std::vector<int16_t> wantL(Count), wantR(Count), gotL(Count), gotR(Count);
       for (int i = 0; i < Count; ++i) {
         switch (c.kind) {
-          case Stereo16: wantL[i] = word(2 * i), wantR[i] = word(2 * i + 1); break;
-          case Mono16: wantL[i] = wantR[i] = word(i); break;
-          case Stereo8: wantL[i] = byte(2 * i), wantR[i] = byte(2 * i + 1); break;
+          case WavKind::Stereo16: wantL[i] = word(2 * i), wantR[i] = word(2 * i + 1); break;
+          case WavKind::Mono16: wantL[i] = wantR[i] = word(i); break;
+          case WavKind::Stereo8: wantL[i] = byte(2 * i), wantR[i] = byte(2 * i + 1); break;
           default: wantL[i] = wantR[i] = byte(i); break;
         }
       }

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DosFile file;
   Require(file.Open(path), "a regular file opens");
   WavKind kind = CheckWavHeader(file);
-  if (kind > Mono8) return 0;
+  if (kind > WavKind::Mono8) return 0;
   EngineMemory view = memory.Memory();
   view.count = DelayBufferCount;
   EffectsEngine engine(Settings, view);

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "name and title within their lengths");
     Require(track.name.find_first_of(" \t") == std::string::npos, "a name holds no blank");
     DosFile file;
-    Require(file.Open(track.name) && CheckWavHeader(file) <= Mono8, "every track an accepted WAV file");
+    Require(file.Open(track.name) && CheckWavHeader(file) <= WavKind::Mono8, "every track an accepted WAV file");
   }
   Require(SavePlaylist("once.lst", list) && LoadPlaylist("once.lst", secondPlaylist), "saved and loaded");
   Require(SameTracks(list, secondPlaylist, false), "the same tracks after a save");

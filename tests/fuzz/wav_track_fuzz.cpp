@@ -15,15 +15,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = WriteScratch("track.wav", data, size);
-  WavKind kind = NotRecognized;
+  WavKind kind = WavKind::NotRecognized;
   {
     DosFile file;
     Require(file.Open(path), "a regular file opens");
     kind = CheckWavHeader(file);
   }
-  Require(kind <= ReadError, "a known kind");
-  Require((kind == ReadError) == (size < WavHeaderBytes), "a read error exactly for a short file");
-  if (kind > Mono8) return 0;
+  Require(kind <= WavKind::ReadError, "a known kind");
+  Require((kind == WavKind::ReadError) == (size < WavHeaderBytes), "a read error exactly for a short file");
+  if (kind > WavKind::Mono8) return 0;
   Require(wavInfo.rate >= MinSampleRate, "an accepted rate can be divided by");
   Require(wavInfo.blockBytes == (StereoBlockBytes >> wavInfo.blockShift), "block bytes follow the kind");
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   track.time = ComputeTrackTime();
   firstPlaylist.count = 1;
   CurrentTrack.index = 1;
-  Require(OpenTrackFile(path, kind) && kind <= Mono8, "the same file opens as the track");
+  Require(OpenTrackFile(path, kind) && kind <= WavKind::Mono8, "the same file opens as the track");
   Require(CurrentTrack.lastBlock == CurrentTrack.dataSize / CurrentTrack.info.blockBytes, "last block");
   FormatTrackTime(track.time);
 

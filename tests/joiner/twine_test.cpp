@@ -365,6 +365,7 @@ TEST_F(TwineTest, OutputPermissionsAsAUserMeetsThem) {
   std::vector<uint8_t> old(5000, 'o');
   WriteFileBytes(c, old);
   chmod(dir.Path().c_str(), 0755);
+  ReachableProgram twine("twine");
   RunOptions options;
   options.asNobody = true;
   struct Case {
@@ -384,7 +385,7 @@ TEST_F(TwineTest, OutputPermissionsAsAUserMeetsThem) {
     chmod(a.c_str(), 0666);
     chmod(c.c_str(), k.outputMode);
     chmod(dir.Path().c_str(), k.dirMode);
-    TwineRun run = RunProgram(TwinePath(), {a, b, k.output}, capture.Path(), options);
+    TwineRun run = RunProgram(twine.Path(), {a, b, k.output}, capture.Path(), options);
     chmod(dir.Path().c_str(), 0755);
     EXPECT_EQ(run.status, k.message.empty() ? 0 : 1) << run.out << run.err;
     if (k.message.empty()) {
@@ -449,12 +450,13 @@ TEST_F(TwineTest, HostileInputs) {
       {"good.wav", "empty.wav", Join, good, {}},      {"good.wav", "short43.wav", Join, good, short43},
       {"garbage.wav", "garbage.wav", Join, garbage, garbage},
   };
+  ReachableProgram twine("twine");
   RunOptions options;
   options.asNobody = true;
   options.timeoutSeconds = 30;
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.first) + " + " + k.second);
-    TwineRun run = RunProgram(TwinePath(), {dir / k.first, dir / k.second, dir / "out.wav"}, capture.Path(), options);
+    TwineRun run = RunProgram(twine.Path(), {dir / k.first, dir / k.second, dir / "out.wav"}, capture.Path(), options);
     EXPECT_FALSE(run.timedOut);
     if (k.outcome == Join) {
       EXPECT_EQ(run.status, 0) << run.out << run.err;

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -63,6 +66,7 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
       if (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0) _exit(127);
     }
     execv(exe.c_str(), argv.data());
+    dprintf(2, "cannot run %s: %s\n", exe.c_str(), std::strerror(errno));  // in run.err
     _exit(127);
   }
   int wstatus = 0;
@@ -104,6 +108,12 @@ std::vector<std::string> TempDir::Names() const {
   for (const auto& entry : fs::directory_iterator(path)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+ReachableProgram::ReachableProgram(const std::string& name) : path(dir / name) {
+  fs::copy_file(BinDir() + "/" + name, path);
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
 }
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

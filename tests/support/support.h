@@ -19,7 +19,9 @@ struct RunOptions {
   std::vector<std::string> environment;  // NAME=VALUE set for the child; "NAME" alone unsets it
   rlim_t fileSizeLimit = RLIM_INFINITY;  // with SIGXFSZ ignored, a longer write fails like a full disk
   rlim_t addressSpaceLimit = RLIM_INFINITY;  // bytes of memory the child may map (ulimit -v)
-  bool asNobody = false;  // when we are root, the child runs as the user nobody, whom permissions bind
+  // When we are root, the child runs as the user nobody, whom permissions bind; that user must
+  // be able to reach the program (ReachableProgram, or KoraSession's copy of kora).
+  bool asNobody = false;
   int timeoutSeconds = 120;  // a child that hangs is killed, so the test fails instead of hanging
 };
 
@@ -47,6 +49,19 @@ class TempDir {
   std::vector<std::string> Names() const;  // sorted
 
  private:
+  std::string path;
+};
+
+// A copy of a built program (BinDir()/name) in a scratch directory that every user may enter,
+// for runs as another user (RunOptions::asNobody): the build tree may lie under a directory
+// only its owner can reach, wherever the checkout was cloned.
+class ReachableProgram {
+ public:
+  explicit ReachableProgram(const std::string& name);
+  const std::string& Path() const { return path; }
+
+ private:
+  TempDir dir;
   std::string path;
 };
 

@@ -14,9 +14,9 @@ class TrackAccess : public ::testing::Test {
   // Writes the file and makes it the current track.
   void Open(const WavSpec& spec, const std::vector<uint8_t>& data) {
     WriteFileBytes(dir / "t.wav", WavBytes(spec, data));
-    WavKind kind = NotRecognized;
+    WavKind kind = WavKind::NotRecognized;
     ASSERT_TRUE(OpenTrackFile(dir / "t.wav", kind));
-    ASSERT_LE(kind, Mono8);
+    ASSERT_LE(kind, WavKind::Mono8);
   }
 
   TempDir dir;
@@ -130,17 +130,17 @@ TEST_F(TrackAccess, NothingIsReadWithoutAnOpenFile) {
 }
 
 TEST_F(TrackAccess, OpeningLeavesNoFileOpenUnlessAccepted) {
-  WavKind kind = Stereo16;
+  WavKind kind = WavKind::Stereo16;
   EXPECT_FALSE(OpenTrackFile(dir / "missing.wav", kind));
   EXPECT_FALSE(CurrentTrack.file.IsOpen());
 
   WriteFileBytes(dir / "24bit.wav", WavBytes(44100, 2, 24, std::vector<uint8_t>(60)));
   EXPECT_TRUE(OpenTrackFile(dir / "24bit.wav", kind));
-  EXPECT_EQ(kind, NotRecognized);
+  EXPECT_EQ(kind, WavKind::NotRecognized);
   EXPECT_FALSE(CurrentTrack.file.IsOpen());
 
   WriteFileBytes(dir / "tiny.wav", {'R', 'I', 'F'});
   EXPECT_TRUE(OpenTrackFile(dir / "tiny.wav", kind));
-  EXPECT_EQ(kind, ReadError);
+  EXPECT_EQ(kind, WavKind::ReadError);
   EXPECT_FALSE(CurrentTrack.file.IsOpen());
 }

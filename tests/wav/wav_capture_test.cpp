@@ -28,7 +28,7 @@ TEST(WavCapture, WritesTheFramesBehindA44100StereoHeader) {
   ASSERT_EQ(bytes.size(), 44u + 1500 * 4);
   WavHeader header;
   std::copy(bytes.begin(), bytes.begin() + 44, header.bytes.begin());
-  EXPECT_EQ(ClassifyWavHeader(header), Stereo16);
+  EXPECT_EQ(ClassifyWavHeader(header), WavKind::Stereo16);
   EXPECT_EQ(header.FormatTag(), 1);
   EXPECT_EQ(header.SampleRate(), 44100u);
   EXPECT_EQ(header.ByteRate(), 176400u);

@@ -22,12 +22,12 @@ TEST(WavHeaderCheck, ClassifiesByBitsChannelsTagsAndRate) {
     uint32_t rate;
     WavKind kind;
   } cases[] = {
-      {16, 2, 44100, Stereo16}, {16, 1, 22050, Mono16}, {8, 2, 11025, Stereo8}, {8, 1, 8000, Mono8},
-      {24, 2, 44100, NotRecognized}, {16, 3, 44100, NotRecognized}, {16, 0, 44100, NotRecognized},
-      {32, 1, 44100, NotRecognized},
+      {16, 2, 44100, WavKind::Stereo16}, {16, 1, 22050, WavKind::Mono16}, {8, 2, 11025, WavKind::Stereo8}, {8, 1, 8000, WavKind::Mono8},
+      {24, 2, 44100, WavKind::NotRecognized}, {16, 3, 44100, WavKind::NotRecognized}, {16, 0, 44100, WavKind::NotRecognized},
+      {32, 1, 44100, WavKind::NotRecognized},
       // Times are counted in tenths of the rate: below 10 Hz they would divide by zero.
-      {16, 2, 0, NotRecognized}, {16, 2, 9, NotRecognized}, {16, 2, 10, Stereo16},
-      {16, 2, 96000, Stereo16},
+      {16, 2, 0, WavKind::NotRecognized}, {16, 2, 9, WavKind::NotRecognized}, {16, 2, 10, WavKind::Stereo16},
+      {16, 2, 96000, WavKind::Stereo16},
   };
   for (const Case& c : cases) {
     WavHeader header = HeaderOf(WavBytes(c.rate, c.channels, c.bits, {}));
@@ -42,11 +42,11 @@ TEST(WavHeaderCheck, OnlyTheThreeTagsAreChecked) {
   header.bytes[36] = 'L';                      // "data" tag
   header.SetByteRate(1);
   header.SetBlockAlign(7);
-  EXPECT_EQ(ClassifyWavHeader(header), Stereo16);
+  EXPECT_EQ(ClassifyWavHeader(header), WavKind::Stereo16);
   for (int at : {0, 3, 8, 11, 12, 15}) {
     WavHeader broken = HeaderOf(bytes);
     broken.bytes[at] ^= 0x20;
-    EXPECT_EQ(ClassifyWavHeader(broken), NotRecognized) << "tag byte " << at;
+    EXPECT_EQ(ClassifyWavHeader(broken), WavKind::NotRecognized) << "tag byte " << at;
   }
 }
 
@@ -62,7 +62,7 @@ TEST(WavHeaderCheck, FillsWavInfoAndTheHeaderCopy) {
     WriteFileBytes(dir / "a.wav", bytes);
     DosFile file;
     ASSERT_TRUE(file.Open(dir / "a.wav"));
-    EXPECT_LE(CheckWavHeader(file), Mono8);
+    EXPECT_LE(CheckWavHeader(file), WavKind::Mono8);
     EXPECT_EQ(wavInfo.rate, 22050u);
     EXPECT_EQ(wavInfo.bits, c.bits);
     EXPECT_EQ(wavInfo.channels, c.channels);
@@ -81,6 +81,6 @@ TEST(WavHeaderCheck, ShortFilesAreReadErrors) {
     WriteFileBytes(dir / "short.wav", bytes);
     DosFile file;
     ASSERT_TRUE(file.Open(dir / "short.wav"));
-    EXPECT_EQ(CheckWavHeader(file), ReadError) << size << " bytes";
+    EXPECT_EQ(CheckWavHeader(file), WavKind::ReadError) << size << " bytes";
   }
 }

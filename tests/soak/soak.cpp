@@ -9,7 +9,7 @@
 //   of the card's memory lost (a jump of 32768 frames) or played twice (clicks too many);
 // - the end: Esc stops the playback, Esc leaves, exit status 0, a whole recording.
 //
-//   soak_bench KORA [MINUTES] [DIR]   (defaults: 120 minutes of program time, a scratch dir)
+//   kora_soak KORA [MINUTES] [DIR]   (defaults: 120 minutes of program time, a scratch dir)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,7 +206,7 @@ Alignment CheckAlignment(const std::vector<uint64_t>& arrivals) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: soak_bench KORA [MINUTES] [DIR]\n");
+    std::fprintf(stderr, "usage: kora_soak KORA [MINUTES] [DIR]\n");
     return 2;
   }
   fs::path kora = fs::absolute(argv[1]);
