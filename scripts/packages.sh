@@ -16,5 +16,5 @@ EnsurePackages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-BuildPackages=(g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libpng-dev)
+BuildPackages=(g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libpng-dev libsndfile1-dev)
 TestPackages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth sox clang libclang-rt-14-dev)
