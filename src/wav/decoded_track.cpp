@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "host/files.h"
@@ -72,6 +76,14 @@ class DecodedView : public PlainWavView {
  public:
   explicit DecodedView(DosFile& file) : file(file) {}
   ~DecodedView() override {
+    if (worker.joinable()) {
+      {
+        std::lock_guard guard(lock);
+        quit = true;
+      }
+      changed.notify_all();
+      worker.join();
+    }
     if (sound) sf_close(sound);
   }
   DecodedView(const DecodedView&) = delete;
@@ -91,8 +103,10 @@ class DecodedView : public PlainWavView {
     const auto dataSize = static_cast<uint32_t>(goodEnd * frameBytes);
     SetHeader(PlainWavHeader(static_cast<uint16_t>(outChannels), static_cast<uint32_t>(info.samplerate), 16, dataSize));
     blockFrames = std::max(1, std::min(CacheFrames, MaxDecodedSamples / info.channels));
-    decoded.resize(static_cast<size_t>(blockFrames) * info.channels);
-    cache.resize(static_cast<size_t>(blockFrames) * outChannels);
+    for (Block* block : {&current, &next}) {
+      block->decoded.resize(static_cast<size_t>(blockFrames) * info.channels);
+      block->samples.resize(static_cast<size_t>(blockFrames) * outChannels);
+    }
     if (info.channels > 2) MixWeights();
     const int sub = info.format & SF_FORMAT_SUBMASK;
     shortsExact = info.channels <= 2 && (sub == SF_FORMAT_PCM_16 || sub == SF_FORMAT_PCM_S8 || sub == SF_FORMAT_PCM_U8);
@@ -101,24 +115,84 @@ class DecodedView : public PlainWavView {
 
 
  private:
-  // The frames around offset come from the cache, decoded there when they are not in it.
+  // Decoded frames: count frames of 16-bit samples from start.
+  struct Block {
+    int64_t start = 0;
+    int64_t count = 0;
+    std::vector<int16_t> samples;
+    std::vector<double> decoded;  // as the decoder gave them, before the conversion
+  };
+
+  // The frames around offset come from the current block, decoded when they are not in it.
   size_t ReadData(uint64_t offset, uint8_t* out, size_t count) override {
     size_t done = 0;
     while (done < count) {
       const uint64_t at = offset + done;
       const auto frame = static_cast<int64_t>(at / frameBytes);
-      if ((frame < cacheStart || frame >= cacheStart + cacheCount) && !Decode(frame)) break;
-      const uint64_t inCache = at - static_cast<uint64_t>(cacheStart) * frameBytes;
-      const size_t n = std::min<size_t>(count - done, static_cast<size_t>(cacheCount * frameBytes - inCache));
-      std::memcpy(out + done, reinterpret_cast<const uint8_t*>(cache.data()) + inCache, n);
+      if ((frame < current.start || frame >= current.start + current.count) && !Decode(frame)) break;
+      const uint64_t inBlock = at - static_cast<uint64_t>(current.start) * frameBytes;
+      const size_t n = std::min<size_t>(count - done, static_cast<size_t>(current.count * frameBytes - inBlock));
+      std::memcpy(out + done, reinterpret_cast<const uint8_t*>(current.samples.data()) + inBlock, n);
       done += n;
     }
     return done;
   }
 
-  // Decodes the block from frame on into the cache. A decoder that stops short, or cannot
-  // seek, marks the end of the good data: everything from there on reads as the file's end.
+  // Makes the block from frame on the current one. A reader going on from where the last
+  // block ended finds it decoded ahead on the worker thread (F4, F10, playback), and the
+  // block after it is then decoded there while this one is read.
   bool Decode(int64_t frame) {
+    const bool onward = frame == current.start + current.count;
+    {
+      std::unique_lock guard(lock);
+      changed.wait(guard, [this] { return !aheadAsked; });  // the decoder is ours again
+    }
+    if (aheadReady && next.start == frame && next.count > 0) {
+      std::swap(current, next);
+    } else if (!DecodeInto(current, frame)) {
+      aheadReady = false;
+      return false;
+    }
+    aheadReady = false;
+    if (onward && current.start + current.count < goodEnd) DecodeAhead(current.start + current.count);
+    return true;
+  }
+
+  void DecodeAhead(int64_t frame) {
+    if (!worker.joinable()) {
+      try {
+        worker = std::thread([this] { Work(); });
+      } catch (const std::system_error&) {
+        return;  // no thread to be had (a memory or process limit): everything decodes here
+      }
+    }
+    {
+      std::lock_guard guard(lock);
+      next.start = frame;
+      aheadAsked = true;
+    }
+    changed.notify_all();
+  }
+
+  void Work() {
+    std::unique_lock guard(lock);
+    for (;;) {
+      changed.wait(guard, [this] { return quit || aheadAsked; });
+      if (quit) return;
+      guard.unlock();
+      aheadReady = DecodeInto(next, next.start);
+      guard.lock();
+      aheadAsked = false;
+      changed.notify_all();
+    }
+  }
+
+  // Decodes the block from frame on, on whichever thread holds the decoder. A decoder that
+  // stops short, or cannot seek, marks the end of the good data: everything from there on
+  // reads as the file's end.
+  bool DecodeInto(Block& block, int64_t frame) {
+    block.start = frame;
+    block.count = 0;
     if (frame >= goodEnd) return false;
     if (frame != decoderAt) {
       if (sf_seek(sound, frame, SEEK_SET) != frame) {
@@ -128,19 +202,21 @@ class DecodedView : public PlainWavView {
       decoderAt = frame;
     }
     const sf_count_t wanted = std::min<int64_t>(blockFrames, goodEnd - frame);
-    const sf_count_t got = std::max<sf_count_t>(
-        shortsExact ? sf_readf_short(sound, cache.data(), wanted) : sf_readf_double(sound, decoded.data(), wanted), 0);
+    const sf_count_t got = std::max<sf_count_t>(shortsExact ? sf_readf_short(sound, block.samples.data(), wanted)
+                                                            : sf_readf_double(sound, block.decoded.data(), wanted),
+                                                0);
     decoderAt = frame + got;
     if (got < wanted) goodEnd = frame + got;
     if (got == 0) return false;
-    if (!shortsExact) Convert(static_cast<int>(got));
-    cacheStart = frame;
-    cacheCount = got;
+    if (!shortsExact) Convert(block, static_cast<int>(got));
+    block.count = got;
     return true;
   }
 
-  void Convert(int frames) {
+  void Convert(Block& block, int frames) {
     const int channels = info.channels;
+    const std::vector<double>& decoded = block.decoded;
+    std::vector<int16_t>& cache = block.samples;
     if (channels <= 2) {
       for (int i = 0; i < frames * channels; ++i) cache[i] = ToSample16(decoded[i]);
       return;
@@ -228,16 +304,21 @@ class DecodedView : public PlainWavView {
   SF_INFO info {};
   int outChannels = 2;
   int frameBytes = 4;
-  int64_t goodEnd = 0;     // frames from here on are past the good data
-  int64_t decoderAt = 0;   // the frame the decoder reads next
   int blockFrames = CacheFrames;
   // Samples of 16 bits or fewer come as they are, with no rounding to do.
   bool shortsExact = false;
-  std::vector<double> decoded;
-  std::vector<int16_t> cache;  // cacheCount frames of 16-bit samples from cacheStart
-  int64_t cacheStart = 0;
-  int64_t cacheCount = 0;
   std::vector<double> leftWeight, rightWeight;
+  // The decoder's state and the blocks. While the worker decodes ahead (aheadAsked) it alone
+  // touches the decoder, goodEnd and next; the reader waits for it before it does.
+  int64_t goodEnd = 0;    // frames from here on are past the good data
+  int64_t decoderAt = 0;  // the frame the decoder reads next
+  Block current, next;
+  bool aheadReady = false;  // next holds the block after current
+  std::mutex lock;
+  std::condition_variable changed;
+  bool aheadAsked = false;
+  bool quit = false;
+  std::thread worker;
 };
 
 }  // namespace
