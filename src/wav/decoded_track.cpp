@@ -18,11 +18,13 @@
 
 namespace {
 
-// Frames decoded at a time: sequential reads (playback, F10, the searches) are served from
-// them, a read elsewhere decodes the block there.
-constexpr int CacheFrames = 4096;
-// Samples decoded at a time over all channels bound the buffer for files of many channels.
-constexpr int MaxDecodedSamples = 65536;
+// Frames decoded at a time where the reader jumps to (the view, a seek), and ahead of a
+// reader going straight on (F4, F10, playback), which then finds a whole group of the
+// render's blocks decoded while it worked on the last one.
+constexpr int JumpFrames = 4096;
+constexpr int AheadFrames = 32768;
+// Samples decoded at a time over all channels bound the buffers for files of many channels.
+constexpr int MaxDecodedSamples = 262144;
 
 // The containers and codecs a track may come in; libsndfile knows older and rarer ones whose
 // readers have seen far less use, and they are left unread.
@@ -102,10 +104,11 @@ class DecodedView : public PlainWavView {
     goodEnd = std::min<int64_t>(info.frames, maxFrames);
     const auto dataSize = static_cast<uint32_t>(goodEnd * frameBytes);
     SetHeader(PlainWavHeader(static_cast<uint16_t>(outChannels), static_cast<uint32_t>(info.samplerate), 16, dataSize));
-    blockFrames = std::max(1, std::min(CacheFrames, MaxDecodedSamples / info.channels));
+    aheadFrames = std::max(1, std::min(AheadFrames, MaxDecodedSamples / info.channels));
+    jumpFrames = std::min(JumpFrames, aheadFrames);
     for (Block* block : {&current, &next}) {
-      block->decoded.resize(static_cast<size_t>(blockFrames) * info.channels);
-      block->samples.resize(static_cast<size_t>(blockFrames) * outChannels);
+      block->decoded.resize(static_cast<size_t>(aheadFrames) * info.channels);
+      block->samples.resize(static_cast<size_t>(aheadFrames) * outChannels);
     }
     if (info.channels > 2) MixWeights();
     const int sub = info.format & SF_FORMAT_SUBMASK;
@@ -149,7 +152,7 @@ class DecodedView : public PlainWavView {
     }
     if (aheadReady && next.start == frame && next.count > 0) {
       std::swap(current, next);
-    } else if (!DecodeInto(current, frame)) {
+    } else if (!DecodeInto(current, frame, jumpFrames)) {
       aheadReady = false;
       return false;
     }
@@ -180,7 +183,7 @@ class DecodedView : public PlainWavView {
       changed.wait(guard, [this] { return quit || aheadAsked; });
       if (quit) return;
       guard.unlock();
-      aheadReady = DecodeInto(next, next.start);
+      aheadReady = DecodeInto(next, next.start, aheadFrames);
       guard.lock();
       aheadAsked = false;
       changed.notify_all();
@@ -190,7 +193,7 @@ class DecodedView : public PlainWavView {
   // Decodes the block from frame on, on whichever thread holds the decoder. A decoder that
   // stops short, or cannot seek, marks the end of the good data: everything from there on
   // reads as the file's end.
-  bool DecodeInto(Block& block, int64_t frame) {
+  bool DecodeInto(Block& block, int64_t frame, int frames) {
     block.start = frame;
     block.count = 0;
     if (frame >= goodEnd) return false;
@@ -201,7 +204,7 @@ class DecodedView : public PlainWavView {
       }
       decoderAt = frame;
     }
-    const sf_count_t wanted = std::min<int64_t>(blockFrames, goodEnd - frame);
+    const sf_count_t wanted = std::min<int64_t>(frames, goodEnd - frame);
     const sf_count_t got = std::max<sf_count_t>(shortsExact ? sf_readf_short(sound, block.samples.data(), wanted)
                                                             : sf_readf_double(sound, block.decoded.data(), wanted),
                                                 0);
@@ -304,7 +307,8 @@ class DecodedView : public PlainWavView {
   SF_INFO info {};
   int outChannels = 2;
   int frameBytes = 4;
-  int blockFrames = CacheFrames;
+  int jumpFrames = JumpFrames;
+  int aheadFrames = AheadFrames;
   // Samples of 16 bits or fewer come as they are, with no rounding to do.
   bool shortsExact = false;
   std::vector<double> leftWeight, rightWeight;
