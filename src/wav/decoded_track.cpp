@@ -106,10 +106,6 @@ class DecodedView : public PlainWavView {
     SetHeader(PlainWavHeader(static_cast<uint16_t>(outChannels), static_cast<uint32_t>(info.samplerate), 16, dataSize));
     aheadFrames = std::max(1, std::min(AheadFrames, MaxDecodedSamples / info.channels));
     jumpFrames = std::min(JumpFrames, aheadFrames);
-    for (Block* block : {&current, &next}) {
-      block->decoded.resize(static_cast<size_t>(aheadFrames) * info.channels);
-      block->samples.resize(static_cast<size_t>(aheadFrames) * outChannels);
-    }
     if (info.channels > 2) MixWeights();
     const int sub = info.format & SF_FORMAT_SUBMASK;
     shortsExact = info.channels <= 2 && (sub == SF_FORMAT_PCM_16 || sub == SF_FORMAT_PCM_S8 || sub == SF_FORMAT_PCM_U8);
@@ -145,6 +141,12 @@ class DecodedView : public PlainWavView {
   // block ended finds it decoded ahead on the worker thread (F4, F10, playback), and the
   // block after it is then decoded there while this one is read.
   bool Decode(int64_t frame) {
+    if (current.samples.empty()) {  // the buffers come with the first read: a list opens many files at once
+      for (Block* block : {&current, &next}) {
+        block->decoded.resize(static_cast<size_t>(aheadFrames) * info.channels);
+        block->samples.resize(static_cast<size_t>(aheadFrames) * outChannels);
+      }
+    }
     const bool onward = frame == current.start + current.count;
     {
       std::unique_lock guard(lock);
