@@ -4,8 +4,10 @@
 include(GNUInstallDirs)
 
 set(KORA_VERSION 1.0)
-# The audio types kora opens, as the desktop entry offers them to file managers.
-set(KORA_MIME_TYPES audio/x-wav audio/wav audio/vnd.wave audio/wave)
+# The audio types kora opens, as the desktop entry offers them to file managers: WAV, and
+# what it decodes through libsndfile.
+set(KORA_MIME_TYPES audio/x-wav audio/wav audio/vnd.wave audio/wave audio/flac audio/x-flac audio/ogg
+    audio/x-vorbis+ogg audio/x-opus+ogg audio/mpeg audio/x-aiff audio/x-aifc audio/x-caf audio/x-w64)
 
 install(TARGETS kora twine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(kora_demo_dir ${CMAKE_BINARY_DIR}/demo)

@@ -18,7 +18,7 @@ case "${1:-}" in
   [0-9]*) limit=(-max_total_time="$1"); what="${1}s"; shift ;;
 esac
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(wav_track engine config playlist twine script)
+[ ${#targets[@]} -eq 0 ] && targets=(wav_track wav_chunks decoded_track engine config playlist twine script)
 build="$top/build-fuzz"
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DKORA_FUZZ=ON -DKORA_TESTS=OFF -DKORA_BENCH=OFF \

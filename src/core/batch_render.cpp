@@ -22,6 +22,7 @@
 #include "host/files.h"
 #include "host/runtime.h"
 #include "playlist/playlist.h"
+#include "wav/track_file.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -61,7 +62,7 @@ void OpenJob(RenderJob& job) {
   job.file = std::make_unique<DosFile>();
   if (!job.file->Open(job.source)) {
     job.problem = "Can't open file !!!";
-  } else if (const char* problem = HeaderProblemText(CheckWavHeader(*job.file))) {
+  } else if (const char* problem = HeaderProblemText(CheckTrackFile(*job.file))) {
     job.problem = problem;
   } else {
     job.header = wavHeaderCopy;

@@ -11,7 +11,7 @@
 #include "ui/toolkit.h"
 #include "ui/track_load.h"
 #include "wav/track_time.h"
-#include "wav/wav_header.h"
+#include "wav/track_file.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void LoadSingleFile(const std::string& name) {
   track.title.clear();
   DosFile file;
   if (!file.Open(track.name)) FailureExit("Can't open file !!!");
-  if (const char* problem = HeaderProblemText(CheckWavHeader(file))) {
+  if (const char* problem = HeaderProblemText(CheckTrackFile(file))) {
     MessageBox(problem);
     CloseGraphicsMode();
     ExitProgram(ExitAfterError);

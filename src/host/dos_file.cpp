@@ -78,6 +78,7 @@ bool DosFile::Open(std::string_view dosName) {
 }
 
 void DosFile::Close() {
+  view.reset();
   if (!file) return;
   std::fclose(file);
   file = nullptr;
@@ -86,6 +87,7 @@ void DosFile::Close() {
 
 size_t DosFile::Read(void* buffer, size_t count) {
   if (!file) RuntimeIoError(EBADF);
+  if (view) return ReadView(buffer, count);
   size_t got = std::fread(buffer, 1, count, file);
   if (got < count && std::ferror(file)) RuntimeIoError(errno ? errno : EIO);
   return got;
@@ -97,11 +99,19 @@ bool DosFile::TryRead(void* buffer, size_t count, size_t& got) {
     errno = EBADF;
     return false;
   }
+  if (view) {
+    got = ReadView(buffer, count);
+    return true;
+  }
   got = std::fread(buffer, 1, count, file);
   return !(got < count && std::ferror(file));
 }
 
 void DosFile::Seek(uint64_t position) {
+  if (view) {
+    viewPosition = position;
+    return;
+  }
   if (!file || fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0) {
     RuntimeIoError(file ? errno : EBADF);
   }
@@ -109,6 +119,7 @@ void DosFile::Seek(uint64_t position) {
 
 uint64_t DosFile::Position() {
   if (!file) RuntimeIoError(EBADF);
+  if (view) return viewPosition;
   off_t at = ftello(file);
   if (at < 0) RuntimeIoError(errno);
   return static_cast<uint64_t>(at);
@@ -116,6 +127,7 @@ uint64_t DosFile::Position() {
 
 uint64_t DosFile::Size() {
   if (!file) RuntimeIoError(EBADF);
+  if (view) return view->Size();
   struct stat info {};
   if (fstat(fileno(file), &info) != 0) RuntimeIoError(errno);
   return static_cast<uint64_t>(info.st_size);

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/file_view.h"
 
 // A name as the user typed it or a list holds it: "\" and "/" both separate, a leading
 // "C:" is the root. Other drive letters do not exist: the result names nothing. A name
@@ -42,8 +45,18 @@ class DosFile {
   uint64_t Position();
   uint64_t Size();
 
+  // From now until Close, Read, Seek, Position and Size see the view's bytes, from its
+  // start; the view reads the file itself through ReadRaw and RawSize.
+  void SetView(std::unique_ptr<FileView> view);
+  bool HasView() const { return view != nullptr; }
+  size_t ReadRaw(uint64_t position, void* buffer, size_t count);
+  uint64_t RawSize();
+
  private:
   std::FILE* file = nullptr;
+  std::unique_ptr<FileView> view;
+  uint64_t viewPosition = 0;
+  size_t ReadView(void* buffer, size_t count);
   dev_t device = 0;
   ino_t inode = 0;
 };

@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "host/exit.h"
+#include "wav/wav_chunks.h"
 #include "wav/wav_header.h"
 
 namespace {
@@ -45,8 +46,18 @@ void ShowRunningPercent() {
   ShowPercent(text, static_cast<size_t>(length));
 }
 
+// A WAV file of other chunks than the one-chunk layout's joins by its data chunk, as if it
+// were one-chunk; a file of another audio format is no input for a WAV joiner.
 void OpenSource(DosFile& file, const std::string& name, uint64_t& size) {
   if (!file.Open(name)) StopWithError(OpenSourceError);
+  WavLayout layout;
+  const bool chunked = WalkChunkedWav(file, layout);
+  if (chunked ? layout.formatTag != PcmFormatTag : IsOtherAudioFormat(file)) StopWithError(OpenSourceError);
+  if (chunked) {
+    ShowDataChunk(file, layout);
+  } else {
+    file.Seek(0);
+  }
   size = file.Size();
 }
 

@@ -19,6 +19,7 @@
 #include "ui/track_info.h"
 #include "ui/track_load.h"
 #include "wav/track.h"
+#include "wav/track_file.h"
 #include "wav/track_time.h"
 #include "wav/wav_header.h"
 
@@ -84,7 +85,7 @@ void ListEditorSession::MoveHighlight(int to) {
 }
 
 void ListEditorSession::InsertThroughBrowser() {
-  std::string path = BrowseFile(270, 160, Colour::Grey, Colour::White, Colour::DarkGrey, " WAV ", true, "*.wav");
+  std::string path = BrowseFile(270, 160, Colour::Grey, Colour::White, Colour::DarkGrey, " WAV ", true, AudioFileMask());
   if (!path.empty()) AppendTrack(firstPlaylist, path, std::string());
   current = Count();
   Redraw();
@@ -97,15 +98,16 @@ void ListEditorSession::InsertDropped() {
   Redraw();
 }
 
-// Every WAV file of a typed directory, its path as name and title. The host's directory
-// order means nothing (on DOS it was the order the files were copied in), so the files
-// come in order of name.
+// Every audio file of a typed directory that opens as a track, its path as name and title.
+// The host's directory order means nothing (on DOS it was the order the files were copied
+// in), so the files come in order of name.
 void ListEditorSession::AddDirectory() {
   std::string dir;
   if (AskLine({190, 200, 260, Colour::White, Colour::DimGrey, " Directory ", DirectoryMaxChars, TextEncoding::Utf8},
               "C:\\", dir)) {
     dir = WithSeparator(dir);
-    std::vector<DirEntry> entries = FindFiles(dir + "*.wav", AllAttributes);
+    std::vector<DirEntry> entries = FindFiles(dir + "*", AllAttributes);
+    std::erase_if(entries, [](const DirEntry& entry) { return !IsAudioFileName(entry.name); });
     std::stable_sort(entries.begin(), entries.end(),
                      [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     for (const DirEntry& entry : entries) AppendTrack(firstPlaylist, dir + entry.name, dir + entry.name);

@@ -6,7 +6,7 @@
 
 #include "config/text_lines.h"
 #include "host/files.h"
-#include "wav/wav_header.h"
+#include "wav/track_file.h"
 
 Playlist firstPlaylist;
 Playlist secondPlaylist;
@@ -52,7 +52,7 @@ void AppendTrack(Playlist& playlist, const std::string& name, const std::string&
   slot.name = name;  // a cut name would name another file, or none
   slot.title = FirstCharacters(title, TrackTextMax);
   // A refused file leaves the slot to be overwritten by the next accepted track.
-  if (CheckWavHeader(wav) <= WavKind::Mono8) {
+  if (CheckTrackFile(wav) <= WavKind::Mono8) {
     slot.time = ComputeTrackTime();
     ++playlist.count;
   }

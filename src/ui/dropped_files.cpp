@@ -5,6 +5,7 @@
 #include "playlist/playlist.h"
 #include "ui/message_box.h"
 #include "ui/track_load.h"
+#include "wav/track_file.h"
 #include "wav/track_time.h"
 #include "wav/wav_header.h"
 
@@ -19,7 +20,7 @@ std::string BaseName(const std::string& path) {
 const char* TrackOfFile(const std::string& name, Track& track) {
   DosFile wav;
   if (!wav.Open(name)) return CantOpenFileText;
-  if (const char* problem = HeaderProblemText(CheckWavHeader(wav))) return problem;
+  if (const char* problem = HeaderProblemText(CheckTrackFile(wav))) return problem;
   track.name = name;
   track.title = FirstCharacters(BaseName(name), TrackTextMax);
   track.time = ComputeTrackTime();

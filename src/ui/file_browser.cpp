@@ -258,8 +258,12 @@ std::vector<DirEntry> ReadDirectory(std::string_view mask) {
     if (IsDirectory(e) && e.name != ".") directories.push_back(std::move(e));
   }
   std::vector<DirEntry> files;
-  for (DirEntry& e : FindFiles(mask, AllAttributes)) {
-    if ((e.attributes & (AttrDirectory | AttrVolume)) == 0) files.push_back(std::move(e));
+  for (size_t start = 0; start <= mask.size();) {
+    size_t end = std::min(mask.find(';', start), mask.size());
+    for (DirEntry& e : FindFiles(mask.substr(start, end - start), AllAttributes)) {
+      if ((e.attributes & (AttrDirectory | AttrVolume)) == 0) files.push_back(std::move(e));
+    }
+    start = end + 1;
   }
   SortByName(directories);
   SortByName(files);

@@ -13,7 +13,8 @@
 constexpr int BrowserRows = 10;
 
 // The current directory's subdirectories (all but ".") in ascending order of name, then
-// its files matching the mask in ascending order of name; names compare byte by byte.
+// its files matching the mask in ascending order of name; names compare byte by byte. A
+// mask may name several patterns, separated by ";" ("*.wav;*.flac").
 std::vector<DirEntry> ReadDirectory(std::string_view mask);
 
 // The box at (x, y) in the given colours with the title on its plate. Returns the full

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "wav/sample_decode.h"
+#include "wav/track_file.h"
 
 CurrentTrackRecord CurrentTrack;
 StereoFrame SampleBlock[BlockFrames];
@@ -28,7 +29,7 @@ bool OpenTrackFile(std::string_view name, WavKind& kind) {
   CurrentTrackRecord& t = CurrentTrack;
   t.file.Close();
   if (!t.file.Open(name)) return false;
-  kind = CheckWavHeader(t.file);
+  kind = CheckTrackFile(t.file);
   if (kind > WavKind::Mono8) {
     t.file.Close();
     return true;

@@ -107,7 +107,7 @@ TEST_F(BatchRender, ListRendersWhatItCanAndNamesTheRest) {
   WriteFileBytes(dir / "a.wav", TestTrack(44100, 2, 16, 1.0));
   WriteFileBytes(dir / "b.wav", TestTrack(22050, 1, 8, 2.0));
   WriteFileBytes(dir / "c.wav", TestTrack(32000, 2, 8, 0.5));
-  WriteFileBytes(dir / "deep.wav", WavBytes(44100, 2, 24, std::vector<uint8_t>(600)));
+  WriteFileBytes(dir / "deep.wav", WithFormatTag(WavBytes(44100, 2, 24, std::vector<uint8_t>(600)), UnknownFormatTag));
   WriteText(dir / "album.lst", "a.wav  First\r\nmissing.wav  Gone\r\nb.wav\r\ndeep.wav  Too deep\r\nc.wav  Last\r\n");
   ProgramRun run = Render({"--render=out/new", "@album.lst"});
   EXPECT_EQ(run.status, 1);

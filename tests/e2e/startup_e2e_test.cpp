@@ -31,7 +31,7 @@ class KoraStartup : public ::testing::Test, public KoraSession {
     WriteFileBytes(dir / "song.wav", WavBytes(22050, 2, 16, std::vector<uint8_t>(88200, 0x40)));
     WriteFileBytes(dir / "mono.wav", WavBytes(11025, 1, 8, std::vector<uint8_t>(11025, 0xC0)));
     WriteFileBytes(dir / "three.wav", {'R', 'I', 'F'});
-    WriteFileBytes(dir / "deep.wav", WavBytes(44100, 2, 24, {}));
+    WriteFileBytes(dir / "deep.wav", WithFormatTag(WavBytes(44100, 2, 24, {}), UnknownFormatTag));
     WriteFileBytes(dir / "rate0.wav", WavBytes(0, 2, 16, std::vector<uint8_t>(1764)));
     WriteText(dir / "notes.txt", std::string(100, 'x'));
   }

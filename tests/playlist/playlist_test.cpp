@@ -21,7 +21,7 @@ class Playlists : public ::testing::Test {
     WriteFileBytes(dir / "song1.wav", WavBytes(44100, 2, 16, std::vector<uint8_t>(176400)));
     // two seconds of 8-bit mono at 22050 Hz
     WriteFileBytes(dir / "song2.wav", WavBytes(22050, 1, 8, std::vector<uint8_t>(44100, 0x80)));
-    WriteFileBytes(dir / "deep.wav", WavBytes(44100, 2, 24, std::vector<uint8_t>(600)));
+    WriteFileBytes(dir / "deep.wav", WithFormatTag(WavBytes(44100, 2, 24, std::vector<uint8_t>(600)), UnknownFormatTag));
     WriteFileBytes(dir / "rate0.wav", WavBytes(0, 2, 16, std::vector<uint8_t>(600)));
     WriteText(dir / "notes.txt", "RIFF? no, just some text that is long enough to be read as a header\r\n");
   }

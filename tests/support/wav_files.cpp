@@ -35,6 +35,12 @@ std::vector<uint8_t> WavBytes(uint32_t rate, uint16_t channels, uint16_t bits,
   return WavBytes(WavSpec {rate, channels, bits, static_cast<uint32_t>(data.size())}, data);
 }
 
+std::vector<uint8_t> WithFormatTag(std::vector<uint8_t> wav, uint16_t tag) {
+  wav[20] = static_cast<uint8_t>(tag);
+  wav[21] = static_cast<uint8_t>(tag >> 8);
+  return wav;
+}
+
 void WriteText(const std::string& path, const std::string& text) {
   WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -134,7 +134,7 @@ TEST_F(TrackAccess, OpeningLeavesNoFileOpenUnlessAccepted) {
   EXPECT_FALSE(OpenTrackFile(dir / "missing.wav", kind));
   EXPECT_FALSE(CurrentTrack.file.IsOpen());
 
-  WriteFileBytes(dir / "24bit.wav", WavBytes(44100, 2, 24, std::vector<uint8_t>(60)));
+  WriteFileBytes(dir / "24bit.wav", WithFormatTag(WavBytes(44100, 2, 24, std::vector<uint8_t>(60)), UnknownFormatTag));
   EXPECT_TRUE(OpenTrackFile(dir / "24bit.wav", kind));
   EXPECT_EQ(kind, WavKind::NotRecognized);
   EXPECT_FALSE(CurrentTrack.file.IsOpen());
