@@ -1,5 +1,6 @@
 // The window: the framebuffer scaled by a whole number and letterboxed, the keyboard as
-// BIOS codes, the mouse in screen coordinates, files dropped on it as drops. Alt+Enter and F12 belong to the window.
+// BIOS codes (the media keys as media commands), the mouse in screen coordinates, files
+// dropped on it as drops. Alt+Enter and F12 belong to the window.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -118,6 +119,10 @@ class WindowBackend final : public VideoBackend {
     }
   }
 
+  void Raise() override {
+    if (window) SDL_RaiseWindow(window);
+  }
+
  private:
   void Handle(const SDL_Event& event) {
     switch (event.type) {
@@ -167,6 +172,11 @@ class WindowBackend final : public VideoBackend {
     }
     if (key.sym == SDLK_F12) {
       SaveNumberedScreenshot();
+      return;
+    }
+    MediaCommand command;
+    if (MediaCommandForKey(key.scancode, command)) {
+      PostMediaCommand(command);
       return;
     }
     std::vector<uint8_t> codes = BiosCodesForKey(key.sym, key.mod);

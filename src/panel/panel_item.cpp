@@ -129,12 +129,17 @@ void Panel::DrawItem(int number) {
 
 void Panel::SetItemValue(int number, int16_t a) {
   const SettingRow& row = PanelItemRow(number);
-  const ScreenPoint& at = row.panel.place;
   if (a >= 0 && a == ItemBarPos(row)) return;
+  ChangeItem(number, EditedValue(row, a));
+}
+
+void Panel::ChangeItem(int number, uint16_t value) {
+  const SettingRow& row = PanelItemRow(number);
+  const ScreenPoint& at = row.panel.place;
   MouseHide();
   DrawBox(at.x + 40, at.y, 48, 12, Colour::Grey, Colour::DarkGrey, Colour::LightGrey);
   DrawMarker(row, Colour::Grey);
-  SetSettingValue(row, EditedValue(row, a));
+  SetSettingValue(row, value);
   ApplyItem(number);
   DrawText(at.x + 44, at.y + 3, Colour::White, WithShadow, ItemText(row));
   DrawMarker(row, Colour::White);
