@@ -277,9 +277,12 @@ void Publish(MprisBus::Connection& connection) {
   }
 }
 
-// At the program's end the replies still queued (the one to Quit) go out.
+// At the program's end the replies still queued (the one to Quit) go out, and the
+// connection closes.
 void FlushAtExit() {
-  if (active && active->bus) sd_bus_flush(active->bus);
+  if (!active || !active->bus) return;
+  sd_bus_flush(active->bus);
+  Drop(*active);
 }
 
 }  // namespace

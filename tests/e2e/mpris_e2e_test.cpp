@@ -102,7 +102,7 @@ class MprisSession : public ::testing::Test {
     WriteText(session.dir / "keep.script", "wait 30000\nkey Esc\n");
   }
   void TearDown() override {
-    if (started.pid > 0 && ProgramRunning(started)) kill(started.pid, SIGKILL);
+    if (started.pid > 0 && ProgramRunning(started)) kill(-started.pid, SIGKILL);
     if (started.pid > 0) FinishProgram(started);
   }
 
@@ -116,8 +116,25 @@ class MprisSession : public ::testing::Test {
     RunOptions options;
     options.environment = {bus.Environment()};
     options.timeoutSeconds = 60;
+    options.ownProcessGroup = true;
     started = session.StartAsIs(args, options);
     ASSERT_TRUE(Eventually([&] { return Get(Root, "Identity") == "s \"KORA\""; }))
+        << "kora never appeared on the bus: " << Get(Root, "Identity");
+  }
+
+  // kora in a window on a virtual display of its own, with no script: only the bus
+  // drives it.
+  void StartInWindow() {
+    RunOptions options;
+    // The X client libraries keep a few allocations to the end of the process, which a
+    // sanitizer build would count as leaks.
+    options.environment = {bus.Environment(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+    options.timeoutSeconds = 60;
+    options.ownProcessGroup = true;  // kora and its display end with xvfb-run
+    options.workDir = session.dir.Path();
+    started = StartProgram("/usr/bin/xvfb-run", {"-a", session.kora, "--audio=none", "@p.lst"}, session.capture.Path(),
+                           options);
+    ASSERT_TRUE(Eventually([&] { return Get(Root, "Identity") == "s \"KORA\""; }, 20000ms))
         << "kora never appeared on the bus: " << Get(Root, "Identity");
   }
 
@@ -347,6 +364,22 @@ TEST_F(MprisSession, StopEndsThePlayAndQuitWhilePlayingEndsTheProgram) {
   EXPECT_TRUE(ProgramRunning(started));
   Call(Player, "Play");
   ASSERT_TRUE(StatusBecomes("Playing"));
+  QuitAndExpectNormalEnd();
+}
+
+// In a window the calls are answered while the window waits for its events, and Raise has
+// a window to raise.
+TEST_F(MprisSession, AWindowIsDrivenFromTheBus) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  StartInWindow();
+  EXPECT_EQ(Get(Root, "CanRaise"), "b true");
+  EXPECT_EQ(Call(Root, "Raise"), "");
+  Call(Player, "Next");
+  EXPECT_TRUE(TrackBecomes("2"));
+  Call(Player, "Play");
+  EXPECT_TRUE(StatusBecomes("Playing"));
+  Call(Player, "PlayPause");
+  EXPECT_TRUE(StatusBecomes("Paused"));
   QuitAndExpectNormalEnd();
 }
 

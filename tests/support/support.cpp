@@ -54,6 +54,7 @@ StartedProgram StartProgram(const std::string& exe, const std::vector<std::strin
     dup2(out, 1);
     dup2(err, 2);
     if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(127);
+    if (options.ownProcessGroup) setpgid(0, 0);
     for (const std::string& setting : options.environment) {
       size_t equals = setting.find('=');
       if (equals == std::string::npos) {

@@ -21,6 +21,7 @@ struct RunOptions {
   rlim_t addressSpaceLimit = RLIM_INFINITY;  // bytes of memory the child may map (ulimit -v)
   bool asNobody = false;  // when we are root, the child runs as the user nobody, whom permissions bind
   int timeoutSeconds = 120;  // a child that hangs is killed, so the test fails instead of hanging
+  bool ownProcessGroup = false;  // the child leads a process group (kill(-pid) ends it and its own children)
 };
 
 // What "nobody" may do is what a user may: true when the tests run as root, so that
