@@ -5,6 +5,7 @@
 // and RVOL.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "host/mpris_bus.h"
 
