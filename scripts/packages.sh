@@ -18,4 +18,4 @@ EnsurePackages() {
 
 BuildPackages=(g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libpng-dev libsystemd-dev)
 TestPackages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth sox clang libclang-rt-14-dev
-  dpkg-dev desktop-file-utils man-db groff-base dbus-daemon playerctl)
+  dpkg-dev desktop-file-utils man-db groff-base dbus-daemon playerctl systemd)
