@@ -110,6 +110,12 @@ class MprisSession : public ::testing::Test {
   // with capture), once it answers on the bus; extraScript lines come before the long wait.
   void Start(bool capture = false, const std::string& extraScript = "") {
     if (!extraScript.empty()) WriteText(session.dir / "keep.script", extraScript + "wait 30000\nkey Esc\n");
+    started = StartAnother(capture);
+    ASSERT_TRUE(Eventually([&] { return Get(Root, "Identity") == "s \"KORA\""; }))
+        << "kora never appeared on the bus: " << Get(Root, "Identity");
+  }
+
+  StartedProgram StartAnother(bool capture = false) {
     std::vector<std::string> args = {"--video=none", "--audio=none", "--script=keep.script"};
     if (capture) args.push_back("--capture=" + (session.dir / "out.wav"));
     args.push_back("@p.lst");
@@ -117,9 +123,7 @@ class MprisSession : public ::testing::Test {
     options.environment = {bus.Environment()};
     options.timeoutSeconds = 60;
     options.ownProcessGroup = true;
-    started = session.StartAsIs(args, options);
-    ASSERT_TRUE(Eventually([&] { return Get(Root, "Identity") == "s \"KORA\""; }))
-        << "kora never appeared on the bus: " << Get(Root, "Identity");
+    return session.StartAsIs(args, options);
   }
 
   // kora in a window on a virtual display of its own, with no script: only the bus
@@ -364,6 +368,21 @@ TEST_F(MprisSession, StopEndsThePlayAndQuitWhilePlayingEndsTheProgram) {
   EXPECT_TRUE(ProgramRunning(started));
   Call(Player, "Play");
   ASSERT_TRUE(StatusBecomes("Playing"));
+  QuitAndExpectNormalEnd();
+}
+
+// MPRIS's name for a second player of the same kind.
+TEST_F(MprisSession, ASecondKoraTakesAnInstanceName) {
+  Start();
+  StartedProgram second = StartAnother();
+  const std::string instance = "kora.instance" + std::to_string(second.pid);
+  EXPECT_TRUE(Eventually([&] {
+    std::string players = "\n" + bus.Client("playerctl -l") + "\n";
+    return players.find("\nkora\n") != std::string::npos && players.find("\n" + instance + "\n") != std::string::npos;
+  })) << bus.Client("playerctl -l");
+  bus.Client("busctl --user call org.mpris.MediaPlayer2." + instance + " /org/mpris/MediaPlayer2 " + Root + " Quit");
+  ProgramRun run = FinishProgram(second);
+  EXPECT_EQ(run.status, 0) << run.err;
   QuitAndExpectNormalEnd();
 }
 
