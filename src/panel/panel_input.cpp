@@ -68,14 +68,16 @@ void Panel::SeekForward() {
 // A seek before the start goes to the start; one past the end is not performed.
 void Panel::SeekFrames(int64_t frames) {
   if (!CurrentTrack.file.IsOpen()) return;
-  int64_t frame = static_cast<int64_t>((CurrentTrack.file.Position() - std::min<uint64_t>(CurrentTrack.file.Position(), WavHeaderBytes)) / FrameBytes());
+  uint64_t position = std::max<uint64_t>(CurrentTrack.file.Position(), WavHeaderBytes);
+  int64_t frame = static_cast<int64_t>((position - WavHeaderBytes) / FrameBytes());
   SetPlayPosition(std::max<int64_t>(frame + frames, 0));
 }
 
+// A whole frame of the data, its end included; any other position is not taken.
 void Panel::SetPlayPosition(int64_t frame) {
   if (!CurrentTrack.file.IsOpen() || frame < 0) return;
-  uint64_t target = WavHeaderBytes + static_cast<uint64_t>(frame) * FrameBytes();
-  if (target <= DeclaredLength()) SetReadPosition(target);
+  if (static_cast<uint64_t>(frame) > CurrentTrack.dataSize / FrameBytes()) return;
+  SetReadPosition(WavHeaderBytes + static_cast<uint64_t>(frame) * FrameBytes());
 }
 
 void Panel::SeekBack() {
