@@ -1,9 +1,11 @@
 #include "core/main_loop.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "config/config_file.h"
+#include "config/settings.h"
 #include "core/help.h"
 #include "core/main_view.h"
 #include "core/player.h"
@@ -14,14 +16,17 @@
 #include "host/drop.h"
 #include "host/input.h"
 #include "host/keys.h"
+#include "host/media_commands.h"
 #include "host/screen.h"
 #include "list_editor/list_editor.h"
+#include "panel/panel.h"
 #include "playlist/playlist.h"
 #include "ui/dropped_files.h"
 #include "ui/toolkit.h"
 #include "ui/track_info.h"
 #include "ui/track_load.h"
 #include "wav/track.h"
+#include "wav/track_time.h"
 
 uint8_t mainKey = 0;
 
@@ -37,6 +42,8 @@ struct LoopInput {
   uint8_t extended = 0;
   bool fromMouse = false;
   std::vector<std::string> dropped;  // files dropped on the window, in place of a key
+  bool commanded = false;            // a command of the desktop's player controls, in place of a key
+  MediaCommand command;
 };
 
 void Draw() { DrawWaveView(Zoom); }
@@ -78,12 +85,19 @@ LoopInput GetInput(PendingKey& pending, bool heldBefore) {
     in.key = pending.code;
   } else {
     int x = 0, y = 0, buttons = 0;
+    // While it waits for input the main view takes the desktop's commands too.
+    MediaCommandScope commands(true);
     for (;;) {
       MouseRead(x, y, buttons);
       if (buttons != 0 && heldBefore && ButtonStillDown()) Delay(HeldButtonPaceMs);
       if (buttons != 0 || KeyPressed()) break;
       if (DropWaiting()) {
         in.dropped = TakeDrop();
+        return in;
+      }
+      if (TakeMediaCommand(in.command)) {
+        in.commanded = true;
+        in.key = Key::None;
         return in;
       }
       WaitKeyButtonOrDrop();
@@ -104,6 +118,7 @@ void MoveCursor(int64_t step) {
   int64_t target = static_cast<int64_t>(CurrentTrack.position) + step;
   if (target >= 0 && target <= CurrentTrack.lastBlock && ReadBlock(static_cast<int32_t>(target))) {
     CurrentTrack.position = static_cast<int32_t>(target);
+    ReportMediaSeek();
   }
   Draw();
 }
@@ -111,6 +126,7 @@ void MoveCursor(int64_t step) {
 void GoTo(int32_t position) {
   CurrentTrack.position = position;
   ReadBlock(position);
+  ReportMediaSeek();
   Draw();
 }
 
@@ -210,9 +226,45 @@ void TakeDroppedFiles(ProgramAudio& audio, const std::vector<std::string>& files
   LoadTrackIntoView(audio);
 }
 
+// The cursor at a frame of the track: a frame before the start is the start, one past the
+// last block is not taken.
+void CursorToFrame(int64_t frame) {
+  int64_t block = std::max<int64_t>(frame, 0) / BlockFrames;
+  if (block <= CurrentTrack.lastBlock) GoTo(static_cast<int32_t>(block));
+}
+
+// The desktop's commands, as the main view's keys: Play is Enter, Next and Previous are
+// PgUp and PgDn, Quit is Esc; a seek moves the cursor. Pause and Stop have nothing to stop.
+void RunMediaCommand(ProgramAudio& audio, const MediaCommand& command) {
+  const uint32_t rate = CurrentTrack.info.rate;
+  using Kind = MediaCommand::Kind;
+  switch (command.kind) {
+    case Kind::Play:
+    case Kind::PlayPause:
+      if (PlayFromMainView(audio)) mainKey = Key::Esc;
+      break;
+    case Kind::Next: ExtendedAction(audio, Scan::PgUp); break;
+    case Kind::Previous: ExtendedAction(audio, Scan::PgDn); break;
+    case Kind::Seek:
+      CursorToFrame(int64_t {CurrentTrack.position} * BlockFrames + FramesOfMicroseconds(command.us, rate));
+      break;
+    case Kind::SetPosition:
+      if (command.us >= 0) CursorToFrame(FramesOfMicroseconds(command.us, rate));
+      break;
+    case Kind::SetVolume: Settings.LV = Settings.RV = ChannelVolumeFor(command.volume); break;
+    case Kind::Quit: mainKey = Key::Esc; break;
+    case Kind::Pause:
+    case Kind::Stop: break;
+  }
+}
+
 void RunAction(ProgramAudio& audio, const LoopInput& in) {
   if (!in.dropped.empty()) {
     TakeDroppedFiles(audio, in.dropped);
+    return;
+  }
+  if (in.commanded) {
+    RunMediaCommand(audio, in.command);
     return;
   }
   switch (in.key) {
@@ -225,7 +277,9 @@ void RunAction(ProgramAudio& audio, const LoopInput& in) {
       if (Zoom >= 2) Zoom = static_cast<uint16_t>(Zoom / 2);
       Draw();
       break;
-    case Key::Enter: PlayFromMainView(audio); break;
+    case Key::Enter:
+      if (PlayFromMainView(audio)) mainKey = Key::Esc;
+      break;
     default: break;
   }
 }

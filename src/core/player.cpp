@@ -21,18 +21,28 @@ void SeekToCursor() {
   CurrentTrack.file.Seek(WavHeaderBytes + uint64_t {static_cast<uint32_t>(CurrentTrack.position)} * CurrentTrack.info.blockBytes);
 }
 
+// Plays the current track, known to the program's audio as the playback under way. True
+// when the track's data ended.
+bool PlayOnce(ProgramAudio& audio, bool& quit) {
+  SeekToCursor();
+  auto playback = std::make_unique<Playback>(audio.Panel(), audio.Engine());
+  audio.SetPlaying(playback.get());
+  bool ended = playback->PlayTrack();
+  audio.SetPlaying(nullptr);
+  quit = playback->ThePanel().quitRequest;
+  return ended;
+}
+
 }  // namespace
 
-void PlayFromMainView(ProgramAudio& audio) {
+bool PlayFromMainView(ProgramAudio& audio) {
   MouseHide();
   ClearDevice();
   MouseShow();
   ShowTrackInfo();
+  bool quit = false;
   for (;;) {
-    SeekToCursor();
-    auto playback = std::make_unique<Playback>(audio.Panel(), audio.Engine());
-    bool ended = playback->PlayTrack();
-    playback.reset();
+    bool ended = PlayOnce(audio, quit);
     ReadBlock(CurrentTrack.position);
     if (!ended) break;
     CurrentTrack.index = static_cast<uint8_t>(CurrentTrack.index < firstPlaylist.count ? CurrentTrack.index + 1 : 1);
@@ -44,12 +54,14 @@ void PlayFromMainView(ProgramAudio& audio) {
   DiscardDrops();  // files dropped while a track played are not taken
   MainScreen();
   DrawWaveView(Zoom);
+  return quit;
 }
 
 void PlayForListEditor(ProgramAudio& audio) {
   audio.FollowCurrentTrack();
-  SeekToCursor();
-  auto playback = std::make_unique<Playback>(audio.Panel(), audio.Engine());
-  playback->PlayTrack();  // the editor plays one track and redraws itself afterwards
+  // The editor plays one track and redraws itself afterwards. The desktop's Quit only
+  // stops it here: the editor takes no commands.
+  bool quit = false;
+  PlayOnce(audio, quit);
   DiscardDrops();
 }

@@ -14,6 +14,8 @@
 #include "effects/engine.h"
 #include "panel/panel.h"
 
+class Playback;
+
 // A ring block needs this much free memory besides itself to be taken.
 constexpr size_t RingReserveBytes = 30000;
 
@@ -52,6 +54,10 @@ class ProgramAudio {
   // What stays of the panel from one playback to the next (its page, the meters' levels,
   // the slow warning, the time display).
   PanelMemory& Panel() { return panelMemory; }
+  // The playback under way, set by whoever plays for as long as it plays; nullptr between
+  // playbacks. The desktop's player controls report its state.
+  Playback* Playing() const { return playing; }
+  void SetPlaying(Playback* playback) { playing = playback; }
 
   // Ends the engine, then frees the blocks (the program's end; the destructor does it too).
   void Free();
@@ -70,4 +76,5 @@ class ProgramAudio {
   DelayBuffer* sampleRing[MaxDelayBuffers + 1] = {};
   std::optional<EffectsEngine> engine;
   PanelMemory panelMemory;
+  Playback* playing = nullptr;
 };

@@ -1,11 +1,13 @@
 #include "core/startup.h"
 
+#include <memory>
 #include <utility>
 
 #include "card/card.h"
 #include "config/config_file.h"
 #include "core/batch_render.h"
 #include "core/command_line.h"
+#include "core/desktop_player.h"
 #include "core/main_loop.h"
 #include "core/main_view.h"
 #include "core/program_audio.h"
@@ -87,6 +89,9 @@ void RunKora(std::vector<std::string> args) {
   MainScreen();
   LoadTrackIntoView(audio);
   if (mousePresent) MouseShow();
+  // The desktop's player controls, when there is a session bus.
+  DesktopPlayer desktop(audio);
+  std::unique_ptr<MprisBus> bus = MprisBus::Connect(desktop);
   MainLoop(audio, firstKey);
   EndKora(audio);
 }

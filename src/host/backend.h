@@ -28,6 +28,8 @@ class VideoBackend {
   virtual void Present(const Picture& picture, const ScreenRect* changed, int count) = 0;
   // Handles the window's events; waits up to timeoutMs for the first one (0: no wait).
   virtual void PumpEvents(int timeoutMs) = 0;
+  // Brings the window to the front (the desktop's player controls ask for it).
+  virtual void Raise() {}
 };
 
 std::unique_ptr<VideoBackend> CreateWindowBackend();

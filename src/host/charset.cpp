@@ -187,6 +187,13 @@ std::string ScreenText(std::string_view text) {
   return shown;
 }
 
+std::string Utf8Text(std::string_view text) {
+  if (IsUtf8(text)) return std::string(text);
+  std::string utf8;
+  for (char byte : text) AppendUtf8(utf8, FontCodeCharacter(static_cast<uint8_t>(byte)));
+  return utf8;
+}
+
 std::vector<std::string> SplitCharacters(std::string_view text) {
   std::vector<std::string> characters;
   const bool utf8 = IsUtf8(text);

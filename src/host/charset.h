@@ -29,6 +29,9 @@ TextEncoding EncodingOf(std::string_view text);
 // each character's font code, or for a letter the font lacks its base letter (an accented
 // Latin letter) or "?".
 std::string ScreenText(std::string_view text);
+// The text as UTF-8, for the world outside the screen: UTF-8 as it is, DOS text with each
+// font code as the character it shows.
+std::string Utf8Text(std::string_view text);
 // The characters of a text, each as its own bytes (a UTF-8 sequence or one DOS byte).
 std::vector<std::string> SplitCharacters(std::string_view text);
 size_t CharacterCount(std::string_view text);

@@ -10,6 +10,8 @@
 #include "host/drop.h"
 #include "host/input_state.h"
 #include "host/keys.h"
+#include "host/media_commands.h"
+#include "host/mpris_bus.h"
 #include "host/runtime.h"
 #include "host/screen.h"
 #include "host/script.h"
@@ -49,6 +51,7 @@ constexpr int IdlePollMs = 100;
 void ServiceInput() {
   CheckStopSignal();
   ActiveBackend().PumpEvents(0);
+  ServiceMprisBus(false);
   if (ScriptActive()) {
     DeliverDueActions();
     if (ProgramTimeUs() > LastActionStamp() + ScriptGraceUs) {
@@ -198,7 +201,7 @@ void WaitKeyOrButton() {
 }
 
 void WaitKeyButtonOrDrop() {
-  WaitUntil([] { return KeyWaiting() || ButtonDown() || DropWaiting(); });
+  WaitUntil([] { return KeyWaiting() || ButtonDown() || DropWaiting() || MediaCommandWaiting(); });
 }
 
 void WaitForKey() {

@@ -27,8 +27,8 @@ void MouseGetPosition(int& x, int& y);
 
 // Returns once a key is waiting or a mouse button is down; sleeps meanwhile.
 void WaitKeyOrButton();
-// The same, returning also once files were dropped on the window (host/drop.h); only the
-// screens that take drops wait so.
+// The same, returning also once files were dropped on the window (host/drop.h) or a media
+// command waits (host/media_commands.h); only the screens that take drops wait so.
 void WaitKeyButtonOrDrop();
 // Returns once a key is waiting, leaving it unread; sleeps meanwhile.
 void WaitForKey();

@@ -79,6 +79,20 @@ std::vector<uint8_t> BiosCodesForKey(SDL_Keycode key, uint16_t modifiers) {
   return {};
 }
 
+bool MediaCommandForKey(SDL_Scancode key, MediaCommand& command) {
+  constexpr int64_t TenSecondsUs = 10'000'000;  // as the panel's 10 s on and back
+  using Kind = MediaCommand::Kind;
+  switch (key) {
+    case SDL_SCANCODE_AUDIOPLAY: command = {Kind::PlayPause}; return true;
+    case SDL_SCANCODE_AUDIOSTOP: command = {Kind::Stop}; return true;
+    case SDL_SCANCODE_AUDIONEXT: command = {Kind::Next}; return true;
+    case SDL_SCANCODE_AUDIOPREV: command = {Kind::Previous}; return true;
+    case SDL_SCANCODE_AUDIOFASTFORWARD: command = {Kind::Seek, TenSecondsUs}; return true;
+    case SDL_SCANCODE_AUDIOREWIND: command = {Kind::Seek, -TenSecondsUs}; return true;
+    default: return false;
+  }
+}
+
 bool IsKeypadKey(SDL_Keycode key) {
   for (const KeypadKey& k : KeypadKeys) {
     if (k.key == key) return true;

@@ -1,17 +1,26 @@
 // The window: the framebuffer scaled by a whole number and letterboxed, the keyboard as
-// BIOS codes, the mouse in screen coordinates, files dropped on it as drops. Alt+Enter and F12 belong to the window.
+// BIOS codes (the media keys as media commands), the mouse in screen coordinates, files
+// dropped on it as drops. Alt+Enter and F12 belong to the window.
 #include <SDL2/SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/backend.h"
 #include "host/input.h"
 #include "host/input_state.h"
 #include "host/keymap.h"
+#include "host/mpris_bus.h"
 #include "host/png.h"
 #include "host/runtime.h"
 #include "host/screen.h"
@@ -27,6 +36,94 @@ const char* const Arrow[ArrowHeight] = {
     "1          ", "11         ", "121        ", "1221       ", "12221      ", "122221     ",
     "1222221    ", "12222221   ", "122222221  ", "1222222221 ", "12222211111", "1221221    ",
     "121 1221   ", "11  1221   ", "1    1221  ", "     1221  ", "      1221 ", "      111  ",
+};
+
+// SDL's wait sleeps on the window's own events only. While it sleeps, a thread watches the
+// session bus's socket and posts an event when a call comes in, so the call is answered at
+// once and the wait needs no timeout for it. The thread only polls: the bus itself is
+// serviced on the main thread.
+class BusWaker {
+ public:
+  ~BusWaker() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      quit = true;
+    }
+    changed.notify_all();
+    Interrupt();
+    thread.join();
+    close(wakeFd);
+  }
+
+  // Before the wait: watch the bus, if there is one, until After.
+  void Before() {
+    int fd = -1;
+    short events = 0;
+    if (!MprisBusWaitFd(fd, events) || !Started()) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    watched = pollfd {fd, events, 0};
+    watching = true;
+    changed.notify_all();
+  }
+
+  // After the wait: the watch ended; true when the bus woke it.
+  bool After() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!watching) return false;
+    Interrupt();
+    changed.wait(lock, [this] { return !watching; });
+    return std::exchange(woke, false);
+  }
+
+ private:
+  bool Started() {
+    if (thread.joinable()) return true;
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    eventType = SDL_RegisterEvents(1);
+    if (wakeFd < 0 || eventType == static_cast<Uint32>(-1)) return false;
+    thread = std::thread([this] { Run(); });
+    return true;
+  }
+
+  void Interrupt() {
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(wakeFd, &one, sizeof one);
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return watching || quit; });
+      if (quit) return;
+      pollfd fds[2] = {watched, {wakeFd, POLLIN, 0}};
+      lock.unlock();
+      // The bus once (its readiness stays until the main thread reads it), then only the
+      // end of the watch.
+      poll(fds, 2, -1);
+      bool bus = fds[0].revents != 0 && fds[1].revents == 0;
+      if (bus) {
+        SDL_Event event {};
+        event.type = eventType;
+        SDL_PushEvent(&event);
+        poll(&fds[1], 1, -1);
+      }
+      uint64_t count = 0;
+      [[maybe_unused]] ssize_t got = read(wakeFd, &count, sizeof count);
+      lock.lock();
+      woke = bus;
+      watching = false;
+      changed.notify_all();
+    }
+  }
+
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int wakeFd = -1;
+  Uint32 eventType = 0;
+  pollfd watched {};
+  bool watching = false, woke = false, quit = false;
 };
 
 class WindowBackend final : public VideoBackend {
@@ -111,11 +208,22 @@ class WindowBackend final : public VideoBackend {
       lastPoll = now;
     }
     SDL_Event event;
-    bool got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
+    bool got = false;
+    if (timeoutMs > 0) {
+      busWaker.Before();
+      got = SDL_WaitEventTimeout(&event, timeoutMs);
+      if (busWaker.After()) ServiceMprisBus(true);
+    } else {
+      got = SDL_PollEvent(&event);
+    }
     while (got) {
       Handle(event);
       got = SDL_PollEvent(&event);
     }
+  }
+
+  void Raise() override {
+    if (window) SDL_RaiseWindow(window);
   }
 
  private:
@@ -167,6 +275,11 @@ class WindowBackend final : public VideoBackend {
     }
     if (key.sym == SDLK_F12) {
       SaveNumberedScreenshot();
+      return;
+    }
+    MediaCommand command;
+    if (MediaCommandForKey(key.scancode, command)) {
+      PostMediaCommand(command);
       return;
     }
     std::vector<uint8_t> codes = BiosCodesForKey(key.sym, key.mod);
@@ -284,6 +397,7 @@ class WindowBackend final : public VideoBackend {
   bool fullScreen = false;
   bool suppressText = false;
   uint64_t lastPoll = 0;  // SDL ticks (ms) of the last look at the event queue
+  BusWaker busWaker;
 };
 
 }  // namespace

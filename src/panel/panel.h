@@ -8,9 +8,10 @@
 #pragma once
 #include <cstdint>
 
-#include "wav/track_time.h"
+#include "host/media_commands.h"
 #include "panel/panel_item.h"
 #include "panel/panel_layout.h"
+#include "wav/track_time.h"
 
 class EffectsEngine;
 
@@ -46,6 +47,8 @@ class Panel {
   void BuildPageList();
   void DrawItem(int item);
   void SetItemValue(int item, int16_t a);
+  // The item takes the value: shown, and applied to the card or the engine.
+  void ChangeItem(int item, uint16_t value);
   void ApplyItem(int item);
   void ApplyFrequency();
   void ApplyVoicePreset(int n);
@@ -68,6 +71,8 @@ class Panel {
 
   // Set by the panel to end playback.
   bool stopRequest = false;
+  // Set with stopRequest by the desktop's Quit: the program ends once playback stopped.
+  bool quitRequest = false;
   // Set by a track switch; the playback restarts its status label cycle and clears it.
   bool trackSwitched = false;
 
@@ -79,6 +84,11 @@ class Panel {
   void MeasureLevels();
   void Mouse();
   void Keys();
+  // At most one command of the desktop's player controls.
+  void MediaCommands();
+  void SeekFrames(int64_t frames);
+  void SetPlayPosition(int64_t frame);
+  void SetChannelVolumes(double fraction);
   bool InRepeatZone(int x, int y) const;
   void TypeMatrixClick(int x, int y);
   void ItemClicks(int x, int y, int buttons);
@@ -119,7 +129,14 @@ class Panel {
   static constexpr int UnknownLevel = -2;
   int barLevel[2] = {UnknownLevel, UnknownLevel};  // what the bar meters show
   int32_t markerBlock = -1;  // the block of the position marker on the screen; -1 none
+  // While a track plays, the panel takes the desktop's commands.
+  MediaCommandScope mediaCommands {true};
 };
+
+// LVOL and RVOL as one volume 0..1 for the desktop (their mean over the items' range), and
+// the value both take for such a volume.
+double ChannelVolumeFraction(const SettingsRecord& settings);
+uint16_t ChannelVolumeFor(double fraction);
 
 // Drawn on the main screen too: the " Idx " and " [-dB] " boxes with empty bar meters, and
 // one bar meter at (x, y) for a level -1..128 (places in panel_layout.h).

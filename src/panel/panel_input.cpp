@@ -34,6 +34,8 @@ uint64_t TenSecondsOfFile() {
   return static_cast<uint64_t>(std::nearbyint(bytes));
 }
 
+uint64_t FrameBytes() { return std::max<uint64_t>(CurrentTrack.info.blockBytes / BlockFrames, 1); }
+
 }  // namespace
 
 Panel::Panel(PanelMemory& memory, EffectsEngine& engine, SettingsRecord& settings)
@@ -45,16 +47,34 @@ void Panel::Poll() {
   if (settings.VU == 1) MeasureLevels();
   Mouse();
   Keys();
+  MediaCommands();
 }
 
 void Panel::SetReadPosition(uint64_t position) {
-  if (CurrentTrack.file.IsOpen()) CurrentTrack.file.Seek(position);
+  if (!CurrentTrack.file.IsOpen()) return;
+  CurrentTrack.file.Seek(position);
+  ReportMediaSeek();
 }
 
 void Panel::SeekForward() {
   if (!CurrentTrack.file.IsOpen()) return;
   uint64_t target = CurrentTrack.file.Position() + TenSecondsOfFile();
   if (target <= DeclaredLength()) SetReadPosition(target);
+}
+
+// A seek before the start goes to the start; one past the end is not performed.
+void Panel::SeekFrames(int64_t frames) {
+  if (!CurrentTrack.file.IsOpen()) return;
+  uint64_t position = std::max<uint64_t>(CurrentTrack.file.Position(), WavHeaderBytes);
+  int64_t frame = static_cast<int64_t>((position - WavHeaderBytes) / FrameBytes());
+  SetPlayPosition(std::max<int64_t>(frame + frames, 0));
+}
+
+// A whole frame of the data, its end included; any other position is not taken.
+void Panel::SetPlayPosition(int64_t frame) {
+  if (!CurrentTrack.file.IsOpen() || frame < 0) return;
+  if (static_cast<uint64_t>(frame) > CurrentTrack.dataSize / FrameBytes()) return;
+  SetReadPosition(WavHeaderBytes + static_cast<uint64_t>(frame) * FrameBytes());
 }
 
 void Panel::SeekBack() {
@@ -134,6 +154,52 @@ void Panel::Keys() {
     case Scan::F8:
     case Scan::F9: SetPage(static_cast<PanelPage>(scan - Scan::F5)); break;
     default: break;
+  }
+}
+
+// --- the desktop's player controls ---------------------------------------------------------
+
+double ChannelVolumeFraction(const SettingsRecord& settings) {
+  const SettingRow& left = PanelItemRow(ItemNo::LeftVolume);
+  const SettingRow& right = PanelItemRow(ItemNo::RightVolume);
+  double top = std::max<double>(left.range.max, 1);
+  return (SettingValue(left, settings) + SettingValue(right, settings)) / 2.0 / top;
+}
+
+uint16_t ChannelVolumeFor(double fraction) {
+  const SettingRow& row = PanelItemRow(ItemNo::LeftVolume);
+  return static_cast<uint16_t>(std::lround(std::clamp(fraction, 0.0, 1.0) * row.range.max));
+}
+
+// Both volume items as a click on their bars would set them, each shown and applied.
+void Panel::SetChannelVolumes(double fraction) {
+  for (int item : {ItemNo::LeftVolume, ItemNo::RightVolume}) {
+    uint16_t value = ChannelVolumeFor(fraction);
+    if (SettingValue(PanelItemRow(item), settings) != value) ChangeItem(item, value);
+  }
+}
+
+// The commands act as the panel's keys and buttons do: pause is the pause button, Stop and
+// Quit are Esc, Next and Previous are PgUp and PgDn.
+void Panel::MediaCommands() {
+  MediaCommand command;
+  if (!TakeMediaCommand(command)) return;
+  using Kind = MediaCommand::Kind;
+  switch (command.kind) {
+    case Kind::Play:
+      if (panelPaused) TogglePause();
+      break;
+    case Kind::Pause:
+      if (!panelPaused) TogglePause();
+      break;
+    case Kind::PlayPause: TogglePause(); break;
+    case Kind::Stop: stopRequest = true; break;
+    case Kind::Quit: stopRequest = quitRequest = true; break;
+    case Kind::Next: SwitchTrack(+1); break;
+    case Kind::Previous: SwitchTrack(-1); break;
+    case Kind::Seek: SeekFrames(FramesOfMicroseconds(command.us, CurrentTrack.info.rate)); break;
+    case Kind::SetPosition: SetPlayPosition(FramesOfMicroseconds(command.us, CurrentTrack.info.rate)); break;
+    case Kind::SetVolume: SetChannelVolumes(command.volume); break;
   }
 }
 

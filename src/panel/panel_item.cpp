@@ -147,12 +147,17 @@ void Panel::DrawItem(int number) {
 
 void Panel::SetItemValue(int number, int16_t a) {
   const SettingRow& row = PanelItemRow(number);
-  const ScreenPoint& at = row.panel.place;
   if (a >= 0 && a == ItemBarPos(row, settings)) return;
+  ChangeItem(number, EditedValue(row, settings, a));
+}
+
+void Panel::ChangeItem(int number, uint16_t value) {
+  const SettingRow& row = PanelItemRow(number);
+  const ScreenPoint& at = row.panel.place;
   MouseHide();
   DrawValueCell(at);
   DrawMarker(row, Colour::Grey);
-  SetSettingValue(row, settings, EditedValue(row, settings, a));
+  SetSettingValue(row, settings, value);
   ApplyItem(number);
   DrawValueText(at, ItemText(row, settings));
   DrawMarker(row, Colour::White);

@@ -5,10 +5,12 @@
 #include "host/console.h"
 #include "host/exit.h"
 #include "host/input.h"
+#include "host/media_commands.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
 
 void MessageBox(std::string_view text) {
+  MediaCommandScope dialog(false);  // the desktop's player controls wait until it is gone
   int length = static_cast<int>(text.size());
   int n = std::max(length, 13);
   int x0 = (640 - 8 * n) / 2 - 10;
@@ -22,6 +24,7 @@ void MessageBox(std::string_view text) {
 }
 
 void MessageBoxLines(const std::vector<std::string>& lines) {
+  MediaCommandScope dialog(false);
   constexpr int MaxChars = 76, MaxLines = 40, LinePitch = 10;
   int shown = std::min<int>(static_cast<int>(lines.size()), MaxLines);
   int n = 13;

@@ -48,6 +48,15 @@ TrackTime BlockToTrackTime(int32_t p, uint32_t rate) {
                     static_cast<uint8_t>(h % 6000 % 100)};
 }
 
+int64_t FramesOfMicroseconds(int64_t us, uint32_t rate) {
+  return static_cast<int64_t>(static_cast<__int128>(us) * rate / 1000000);
+}
+
+int64_t MicrosecondsOfFrames(int64_t frames, uint32_t rate) {
+  if (rate == 0) return 0;
+  return static_cast<int64_t>(static_cast<__int128>(frames) * 1000000 / rate);
+}
+
 TrackTime AddTrackTime(TrackTime a, TrackTime b) {
   TrackTime sum;
   sum.minutes = static_cast<uint8_t>(a.minutes + b.minutes);

@@ -47,6 +47,15 @@ TEST(Charset, TextsAsTheFontShowsThem) {
   for (const Case& c : cases) EXPECT_EQ(ScreenText(c.text), c.shown) << c.text;
 }
 
+// What leaves the program (the desktop's player controls) is UTF-8 whatever the list's
+// encoding: a DOS title's codes become the letters they show.
+TEST(Charset, TextsAsUtf8) {
+  EXPECT_EQ(Utf8Text("Za\xA7\xA2\x92\x8D g\x91\x9El\x86"), "Zażółć gęślą");
+  EXPECT_EQ(Utf8Text("Zażółć"), "Zażółć");
+  EXPECT_EQ(Utf8Text("SONG1.WAV"), "SONG1.WAV");
+  EXPECT_TRUE(IsUtf8(Utf8Text("\xFF\x80\xB0")));
+}
+
 TEST(Charset, OnlyWellFormedUtf8IsUtf8) {
   struct Case {
     std::string text;

@@ -54,7 +54,7 @@ for page in kora twine; do
   [ ! -s "$work/$page.warnings" ] || { cat "$work/$page.warnings"; fail "man $page warns"; }
 done
 for text in -- --video --clock --script --audio --capture --gf1 --render --config --help kora.gf1 \
-    XDG_CONFIG_HOME Ctrl-Right Shift-F2 Alt-P F12 Alt+Enter; do
+    XDG_CONFIG_HOME Ctrl-Right Shift-F2 Alt-P F12 Alt+Enter org.mpris.MediaPlayer2.kora playerctl; do
   grep -qF -- "$text" "$work/kora.txt" || fail "kora(1) does not mention $text"
 done
 grep -qF "Create destination file error" "$work/twine.txt" || fail "twine(1) lacks its messages"

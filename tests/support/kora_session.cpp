@@ -27,6 +27,11 @@ ProgramRun KoraSession::RunAsIs(const std::vector<std::string>& args, RunOptions
   return RunProgram(kora, args, capture.Path(), options);
 }
 
+StartedProgram KoraSession::StartAsIs(const std::vector<std::string>& args, RunOptions options) {
+  options.workDir = dir.Path();
+  return StartProgram(kora, args, capture.Path(), options);
+}
+
 bool KoraSession::EditConfig(const std::vector<std::string>& args,
                              const std::vector<std::pair<std::string, std::string>>& values) {
   if (!std::filesystem::exists(dir / "kora.gf1") && RunHeadless(args, "key Esc\n").status != 0) return false;

@@ -18,6 +18,8 @@ class KoraSession {
   ProgramRun RunCaptured(const std::vector<std::string>& args, const std::string& script);
   // Runs kora in its directory with exactly these arguments (host options included).
   ProgramRun RunAsIs(const std::vector<std::string>& args, RunOptions options = {});
+  // The same, not waiting for its end (FinishProgram collects it).
+  StartedProgram StartAsIs(const std::vector<std::string>& args, RunOptions options = {});
   // kora.gf1 as kora writes it (a first run with args makes it), with the values of these
   // keys replaced ("Q1" -> "1000,10,8,1"). False when the run fails or a key is missing.
   bool EditConfig(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& values);

@@ -26,14 +26,27 @@ std::string BinDir() {
   return bin ? bin : ".";
 }
 
-ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& captureDir,
-                      const RunOptions& options) {
+namespace {
+
+long long SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+StartedProgram StartProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& captureDir,
+                            const RunOptions& options) {
   std::string outPath = captureDir + "/.stdout", errPath = captureDir + "/.stderr";
   std::vector<std::string> copies {exe};
   copies.insert(copies.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
+  StartedProgram started;
+  started.captureDir = captureDir;
+  started.timeoutSeconds = options.timeoutSeconds;
+  started.startMs = SteadyMs();
   pid_t child = fork();
   if (child == 0) {
     int in = open("/dev/null", O_RDONLY);
@@ -44,6 +57,7 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     dup2(out, 1);
     dup2(err, 2);
     if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(127);
+    if (options.ownProcessGroup) setpgid(0, 0);
     for (const std::string& setting : options.environment) {
       size_t equals = setting.find('=');
       if (equals == std::string::npos) {
@@ -69,11 +83,22 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
     dprintf(2, "cannot run %s: %s\n", exe.c_str(), std::strerror(errno));  // in run.err
     _exit(127);
   }
+  started.pid = child;
+  return started;
+}
+
+bool ProgramRunning(const StartedProgram& started) {
+  siginfo_t info {};
+  return waitid(P_PID, static_cast<id_t>(started.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+ProgramRun FinishProgram(const StartedProgram& started) {
+  pid_t child = started.pid;
   int wstatus = 0;
   ProgramRun run;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  const long long deadline = started.startMs + 1000LL * started.timeoutSeconds;
   while (waitpid(child, &wstatus, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (SteadyMs() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &wstatus, 0);
       run.timedOut = true;
@@ -83,12 +108,18 @@ ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& ar
   }
   if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) run.signal = WTERMSIG(wstatus);
+  std::string outPath = started.captureDir + "/.stdout", errPath = started.captureDir + "/.stderr";
   std::vector<uint8_t> out = ReadFileBytes(outPath), err = ReadFileBytes(errPath);
   run.out.assign(out.begin(), out.end());
   run.err.assign(err.begin(), err.end());
   fs::remove(outPath);
   fs::remove(errPath);
   return run;
+}
+
+ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& captureDir,
+                      const RunOptions& options) {
+  return FinishProgram(StartProgram(exe, args, captureDir, options));
 }
 
 TempDir::TempDir() {

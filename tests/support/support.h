@@ -23,6 +23,7 @@ struct RunOptions {
   // be able to reach the program (ReachableProgram, or KoraSession's copy of kora).
   bool asNobody = false;
   int timeoutSeconds = 120;  // a child that hangs is killed, so the test fails instead of hanging
+  bool ownProcessGroup = false;  // the child leads a process group (kill(-pid) ends it and its own children)
 };
 
 // What "nobody" may do is what a user may: true when the tests run as root, so that
@@ -35,6 +36,20 @@ std::string BinDir();
 // files meanwhile.
 ProgramRun RunProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& captureDir,
                       const RunOptions& options = {});
+
+// The same in two halves, for a test that talks to the program while it runs: the child
+// started, then waited for (killed after timeoutSeconds from the start) and collected.
+struct StartedProgram {
+  int pid = -1;
+  std::string captureDir;
+  int timeoutSeconds = 120;
+  long long startMs = 0;  // steady clock
+};
+StartedProgram StartProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& captureDir,
+                            const RunOptions& options = {});
+ProgramRun FinishProgram(const StartedProgram& started);
+// Whether the child has not ended yet (it is not collected by this look).
+bool ProgramRunning(const StartedProgram& started);
 
 // A fresh directory under the system's temporary directory, removed by the destructor.
 class TempDir {
