@@ -56,9 +56,9 @@ uint32_t Playback::StreamHalf(int half, LoadMode mode) {
   return total;
 }
 
-// Where the voice furthest behind voice 0 reads: voice 0's position less the largest start
-// delay, around the left area's ring.
-uint32_t Playback::LaggingPosition() {
+// Where the voice furthest behind voice 0 reads: voice 0's position (voice0) less the
+// largest start delay, around the left area's ring.
+uint32_t Playback::LaggingPosition(uint32_t voice0) {
   uint16_t lag = 0;
   for (const VoiceSetting& v : Settings.V) {
     if (v.del <= LongestStartDelayMs) lag = std::max(lag, v.del);
@@ -66,19 +66,23 @@ uint32_t Playback::LaggingPosition() {
   // The voice started lag ms after voice 0: 44.1 samples a millisecond, rounded up, and the
   // neighbour sample its interpolation reads.
   int32_t lagSamples = (lag * 441 + 9) / 10 + 1;
-  int32_t position = static_cast<int32_t>(Gf1GetPosition(0)) - 2 * lagSamples;
+  int32_t position = static_cast<int32_t>(voice0) - 2 * lagSamples;
   return static_cast<uint32_t>(position < 0 ? position + 2 * static_cast<int32_t>(HalfBytes) : position);
 }
 
+// Voice 0 and the voice furthest behind it: either may still be in the half. A delay
+// raised just after voice 0 entered a half puts the lagging voice back in the half before,
+// but voice 0 still plays this one: the half is free only once both have left it.
 bool Playback::VoicesIn(int half) {
-  uint32_t position = LaggingPosition();
-  return half == 0 ? position <= HalfBytes : position >= HalfBytes;
+  auto in = [half](uint32_t position) { return half == 0 ? position <= HalfBytes : position >= HalfBytes; };
+  uint32_t voice0 = Gf1GetPosition(0);
+  return in(voice0) || in(LaggingPosition(voice0));
 }
 
 // Waits while the voices still play the half, polling the panel every millisecond. The
-// half is free once the most delayed voice has left it, so that no voice hears a half
-// refilled under it. While the voices stand paused a stop ends the wait, so Esc works
-// during a pause too.
+// half is free once voice 0 and the most delayed voice have left it, so that no voice
+// hears a half refilled under it. While the voices stand paused a stop ends the wait, so
+// Esc works during a pause too.
 void Playback::WaitForHalf(int half, bool stopEndsWait) {
   while (VoicesIn(half) && !(panel.stopRequest && (stopEndsWait || panel.Paused()))) {
     panel.Poll();

@@ -28,7 +28,7 @@ class Playback {
   EffectsEngine& Engine() { return engine; }
 
  private:
-  uint32_t LaggingPosition();
+  uint32_t LaggingPosition(uint32_t voice0);
   bool VoicesIn(int half);
   void WaitForHalf(int half, bool stopEndsWait);
   void StartVoices();

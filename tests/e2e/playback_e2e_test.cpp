@@ -354,3 +354,62 @@ TEST_F(PlaybackRun, ListEditorPlaysTheHighlightedTrackOnce) {
   EXPECT_EQ(Differences(capture, 0, Mix(b, DefaultVoices(), enter, 0, end), first), 0) << first;
   EXPECT_EQ(FirstSound(capture, end), capture.Frames()) << "nothing plays after it";
 }
+
+namespace {
+
+// A track of single-frame impulses at every whole second, the same on both channels.
+Stereo Impulses(int seconds) {
+  Stereo s;
+  s.left.assign(static_cast<size_t>(seconds) * 44100, 0);
+  s.right = s.left;
+  for (int k = 0; k < seconds; ++k) s.left[k * 44100u] = s.right[k * 44100u] = 20000;
+  return s;
+}
+
+// Frames of the left channel where voice 0 (the loudest voice there, at its full volume)
+// sounds an impulse: every delayed voice of the presets plays at 60 % or less.
+std::vector<uint64_t> LoudImpulses(const Stereo& capture) {
+  int32_t loudest = 0;
+  for (int16_t v : capture.left) loudest = std::max<int32_t>(loudest, v);
+  std::vector<uint64_t> at;
+  for (uint64_t f = 0; f < capture.Frames(); ++f) {
+    if (capture.left[f] > loudest * 8 / 10) at.push_back(f);
+  }
+  return at;
+}
+
+}  // namespace
+
+// Raising voice delays while the track plays, at any moment of a half cycle, never makes
+// voice 0 skip or repeat: the refill waits for the voices it delays instead of writing
+// over the half voice 0 plays. Voice 0 enters half 1 at 2240 ms; each change comes at one
+// of twelve moments over the next 743 ms, as a preset click or a drag of V1's DEL bar.
+TEST_F(PlaybackRun, RaisedDelaysNeverMakeVoiceZeroSkipAtAnyMomentOfAHalf) {
+  WriteFileBytes(dir / "song.wav", WavOf(Impulses(12)));
+  const std::vector<std::pair<const char*, std::string>> changes = {
+      {"ECHO1", "click 324 422\n"},
+      {"ECHO2", "click 384 422\n"},
+      {"DEL drag", "press 478 237\nmove 490 237\nmove 500 237\nmove 510 237\nmove 520 237\nmove 527 237\nrelease\n"},
+  };
+  const uint64_t firstImpulse = FrameAt(10) + HalfRing;
+  for (const auto& [name, change] : changes) {
+    for (int k = 0; k < 12; ++k) {
+      const int moment = 2240 + 62 * k;
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(moment) + " ms");
+      std::string script = "key Enter\nkey F6\nwait " + std::to_string(moment - 20) + "\n" + change +
+                           "wait 4000\nkey Esc\nwait 1500\nkey Esc\n";
+      ProgramRun run = RunCaptured({"song.wav"}, script);
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::vector<uint64_t> impulses = LoudImpulses(Capture());
+      ASSERT_GE(impulses.size(), 5u);
+      EXPECT_EQ(impulses[0], firstImpulse);
+      std::string gaps;
+      bool even = true;
+      for (size_t i = 1; i < impulses.size(); ++i) {
+        gaps += " " + std::to_string(impulses[i] - impulses[i - 1]);
+        even = even && impulses[i] - impulses[i - 1] == 44100;
+      }
+      EXPECT_TRUE(even) << "gaps between voice 0's impulses:" << gaps;
+    }
+  }
+}
