@@ -23,6 +23,11 @@ constexpr int PollEverySamples = 2048;
 constexpr uint8_t LoopingVoice16 = 0x0D;  // stopped, 16-bit, looping
 constexpr int LongestStartDelayMs = 400;
 constexpr int SettleMs = 100;
+// A stop fades the voices out on the card's volume ramp: 12 steps of the 12-bit log volume
+// a frame take the loudest voice to silence in 342 frames (7.8 ms), smoothly enough not to
+// click and well within a screen frame.
+constexpr uint8_t FadeStep = 12;
+constexpr int FadeMs = 8;
 
 }  // namespace
 
@@ -40,12 +45,15 @@ uint32_t Playback::StreamHalf(int half, LoadMode mode) {
   Gf1BulkWriter writer;
   for (int block = 0; block < BlocksPerHalf; ++block) {
     total += engine.LoadBlock(mode, true);
+    if (panel.stopRequest && mode == LoadMode::Read) return total;
     for (Channel channel : {Channel::Left, Channel::Right}) {
       uint32_t area = channel == Channel::Left ? LeftArea : RightArea;
       writer.Begin(area + static_cast<uint32_t>(half) * HalfBytes + offset);
       for (int first = 0; first < EngineBlockFrames; first += PollEverySamples) {
         // The poll uses the card: the DRAM address registers are set up again after it.
         panel.Poll();
+        // A stop leaves the rest of the half as it was: the voices fade out anyway.
+        if (panel.stopRequest && mode == LoadMode::Read) return total;
         writer.Resume();
         engine.FinishSamples(channel, first, PollEverySamples, samples, 1);
         writer.PutSamples(samples, PollEverySamples);
@@ -81,10 +89,9 @@ bool Playback::VoicesIn(int half) {
 
 // Waits while the voices still play the half, polling the panel every millisecond. The
 // half is free once voice 0 and the most delayed voice have left it, so that no voice
-// hears a half refilled under it. While the voices stand paused a stop ends the wait, so
-// Esc works during a pause too.
-void Playback::WaitForHalf(int half, bool stopEndsWait) {
-  while (VoicesIn(half) && !(panel.stopRequest && (stopEndsWait || panel.Paused()))) {
+// hears a half refilled under it. A stop ends the wait at once, paused or not.
+void Playback::WaitForHalf(int half) {
+  while (VoicesIn(half) && !panel.stopRequest) {
     panel.Poll();
     Delay(1);
     ++idleCount;
@@ -151,7 +158,12 @@ void Playback::ShowPlayingLabel() {
 
 // The half the voices play when the data ran out holds the track's last audio: every voice
 // plays it to its end before the voices stop.
-void Playback::PlayOut() { WaitForHalf(fillHalf, true); }
+void Playback::PlayOut() { WaitForHalf(fillHalf); }
+
+void Playback::FadeOut() {
+  for (uint8_t v = 0; v < VoiceCount; ++v) Gf1RampVolumeDown(v, FadeStep);
+  Delay(FadeMs);
+}
 
 bool Playback::PlayTrack() {
   if (gf1Status != 0) {
@@ -175,7 +187,8 @@ bool Playback::PlayTrack() {
   bool ended = false;
   do {
     idleCount = 0;
-    WaitForHalf(fillHalf, false);
+    WaitForHalf(fillHalf);
+    if (panel.stopRequest) break;
     ShowIdleCount();
     ShowSlowWarning();
     ShowPlayingLabel();
@@ -190,6 +203,7 @@ bool Playback::PlayTrack() {
     CurrentTrack.position = static_cast<int32_t>((std::max<uint64_t>(position, WavHeaderBytes) - WavHeaderBytes) /
                                                  CurrentTrack.info.blockBytes);
   }
+  if (panel.stopRequest) FadeOut();
   for (uint8_t v = 0; v < VoiceCount; ++v) Gf1StopVoice(v);
   MouseHide();
   DrawLevelBar(LeftBarX, BarMeterY, -1);

@@ -30,12 +30,14 @@ class Playback {
  private:
   uint32_t LaggingPosition(uint32_t voice0);
   bool VoicesIn(int half);
-  void WaitForHalf(int half, bool stopEndsWait);
+  void WaitForHalf(int half);
   void StartVoices();
   void ShowIdleCount();
   void ShowSlowWarning();
   void ShowPlayingLabel();
   void PlayOut();
+  // The voices ramp down to silence before they are stopped, so that a stop does not click.
+  void FadeOut();
 
   EffectsEngine& engine;
   Panel panel;

@@ -156,12 +156,13 @@ TEST_F(PanelRun, PanelScreenBoxesItemsAndClicks) {
 }
 
 // Home, Up and Right move where the next fill reads; the position the view gets back is
-// the block after that fill.
+// the block after that fill (Esc comes once it is made, and stops at once; at 22050 Hz a
+// half lasts 1.49 s).
 TEST_F(PanelRun, SeekKeysMoveTheReadPosition) {
   WriteFileBytes(dir / "long.wav", Tone(22050, 1, 8, 20 * 22050));
   const std::string script =
-      "key Enter\nwait 3000\nkey Home\nkey Esc\nwait 2000\nshot home.png\n"
-      "key Enter\nwait 3000\nkey Up\nkey Right\nkey Esc\nwait 2000\nshot upright.png\nkey Esc\n";
+      "key Enter\nwait 3000\nkey Home\nwait 1500\nkey Esc\nwait 2000\nshot home.png\n"
+      "key Enter\nwait 3000\nkey Up\nkey Right\nwait 1500\nkey Esc\nwait 2000\nshot upright.png\nkey Esc\n";
   ProgramRun run = RunHeadless({"long.wav"}, script);
   ASSERT_EQ(run.status, 0) << run.err;
   // One fill reads 32768 bytes of 8-bit mono: Home then a fill is block 74 of 441 bytes.

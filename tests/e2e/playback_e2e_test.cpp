@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -291,7 +292,7 @@ TEST_F(PlaybackRun, EndEndsTheTrackAndTheNextOnePlays) {
 TEST_F(PlaybackRun, PositionBarClickMovesWhereTheNextFillReads) {
   Stereo track = Signal(20 * 44100, 9);
   WriteFileBytes(dir / "song.wav", WavOf(track));
-  ProgramRun run = RunCaptured({"song.wav"}, "key Enter\nwait 1990\nclick 270 465\nshot bar.png\nwait 1500\nkey Esc\n"
+  ProgramRun run = RunCaptured({"song.wav"}, "key Enter\nwait 1990\nclick 270 465\nshot bar.png\nwait 1790\nkey Esc\n"
                                              "wait 1500\nshot main.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot bar = LoadShot(dir / "bar.png");
@@ -301,8 +302,8 @@ TEST_F(PlaybackRun, PositionBarClickMovesWhereTheNextFillReads) {
   for (int x : {30, 44, 58, 76, 90}) time += ReadSegmentDigit(bar, x, 122);
   EXPECT_EQ(time, "00010");
   // The third fill (2240 ms) starts at the frame of block 1000 and is heard from a ring and
-  // two halves after the voices started; Esc at 3510 ends the loop after the fifth fill
-  // (3726 ms), when that half has played whole.
+  // two halves after the voices started; Esc at 3800 comes after the fifth fill (3726 ms),
+  // when that half has played whole, and ends the loop at once.
   std::string first;
   Stereo capture = Capture();
   EXPECT_EQ(Differences(capture, HeardFrom(3), HeardAt(Part(track, 1000 * 441, HalfFrames), HeardFrom(3), HalfFrames),
@@ -411,5 +412,44 @@ TEST_F(PlaybackRun, RaisedDelaysNeverMakeVoiceZeroSkipAtAnyMomentOfAHalf) {
       }
       EXPECT_TRUE(even) << "gaps between voice 0's impulses:" << gaps;
     }
+  }
+}
+
+// A stop, by Esc, the stop button or a click at (0, 0), fades the voices out at once: the
+// recording is silent one screen frame (16 ms) after it, without the step a hard cut
+// makes, and the main view is back right after.
+TEST_F(PlaybackRun, AStopFadesTheVoicesOutWithinAScreenFrame) {
+  Stereo sine;
+  for (int i = 0; i < 10 * 44100; ++i) {
+    auto v = static_cast<int16_t>(std::lround(24000 * std::sin(2 * 3.14159265358979 * 300 * i / 44100)));
+    sine.left.push_back(v);
+    sine.right.push_back(static_cast<int16_t>(-v));
+  }
+  WriteFileBytes(dir / "sine.wav", WavOf(sine));
+  const uint64_t stopMs = 2500;
+  for (const char* stop : {"key Esc", "click 248 164", "click 0 0"}) {
+    SCOPED_TRACE(stop);
+    std::string script = "key Enter\nwait " + std::to_string(stopMs - 10) + "\n" + stop + "\nwait 20\nshot main.png\nkey Esc\n";
+    ProgramRun run = RunCaptured({"sine.wav"}, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ShotShowsText(LoadShot(dir / "main.png"), 6, 6, Colour::White, true, "KORA ver. 1.0"));
+    Stereo capture = Capture();
+    const uint64_t stopAt = FrameAt(stopMs), silentFrom = FrameAt(stopMs + 16);
+    ASSERT_GT(capture.Frames(), silentFrom);
+    auto largestStep = [&](uint64_t from, uint64_t to) {
+      int step = 0;
+      for (uint64_t f = from + 1; f < to; ++f) {
+        step = std::max({step, std::abs(capture.left[f] - capture.left[f - 1]), std::abs(capture.right[f] - capture.right[f - 1])});
+      }
+      return step;
+    };
+    int sineStep = largestStep(stopAt - 4410, stopAt);
+    ASSERT_GT(sineStep, 500) << "the sine plays up to the stop";
+    EXPECT_LE(largestStep(stopAt, capture.Frames()), 2 * sineStep);
+    uint64_t lastSound = 0;
+    for (uint64_t f = stopAt; f < capture.Frames(); ++f) {
+      if (capture.left[f] != 0 || capture.right[f] != 0) lastSound = f;
+    }
+    EXPECT_LT(lastSound, silentFrom) << "sound until frame " << lastSound << ", the stop at " << stopAt;
   }
 }
