@@ -28,6 +28,8 @@ class VideoBackend {
   virtual void Present(const Picture& picture, const ScreenRect* changed, int count) = 0;
   // Handles the window's events; waits up to timeoutMs for the first one (0: no wait).
   virtual void PumpEvents(int timeoutMs) = 0;
+  // How often the display shows a new picture; 60 when it does not say.
+  virtual int RefreshHz() const { return 60; }
 };
 
 std::unique_ptr<VideoBackend> CreateWindowBackend();

@@ -6,7 +6,9 @@
 #include "config/settings.h"
 #include "ui/message_box.h"
 #include "gf1/gf1.h"
+#include "host/clock.h"
 #include "host/input.h"
+#include "host/runtime.h"
 #include "host/screen.h"
 #include "panel/card_memory.h"
 #include "ui/colours.h"
@@ -78,23 +80,52 @@ uint32_t Playback::LaggingPosition(uint32_t voice0) {
   return static_cast<uint32_t>(position < 0 ? position + 2 * static_cast<int32_t>(HalfBytes) : position);
 }
 
-// Voice 0 and the voice furthest behind it: either may still be in the half. A delay
-// raised just after voice 0 entered a half puts the lagging voice back in the half before,
-// but voice 0 still plays this one: the half is free only once both have left it.
-bool Playback::VoicesIn(int half) {
-  auto in = [half](uint32_t position) { return half == 0 ? position <= HalfBytes : position >= HalfBytes; };
+// Samples voice 0 has yet to play before the half is free, 0 once it is: voice 0 and the
+// voice furthest behind it must both have left it. A delay raised just after voice 0
+// entered a half puts the lagging voice back in the half before, but voice 0 still plays
+// this one.
+uint32_t Playback::SamplesUntilFree(int half) {
+  auto toLeave = [half](uint32_t position) -> uint32_t {
+    if (half == 0) return position <= HalfBytes ? (HalfBytes - position) / 2 + 1 : 0;
+    return position >= HalfBytes ? (2 * HalfBytes - position) / 2 : 0;
+  };
   uint32_t voice0 = Gf1GetPosition(0);
-  return in(voice0) || in(LaggingPosition(voice0));
+  return std::max(toLeave(voice0), toLeave(LaggingPosition(voice0)));
 }
 
-// Waits while the voices still play the half, polling the panel every millisecond. The
-// half is free once voice 0 and the most delayed voice have left it, so that no voice
-// hears a half refilled under it. A stop ends the wait at once, paused or not.
+// Waits while the voices still play the half, polling the panel meanwhile; idleCount
+// counts the milliseconds waited. The half is free once voice 0 and the most delayed
+// voice have left it, so that no voice hears a half refilled under it. A stop ends the
+// wait at once, paused or not.
+//
+// On the virtual clock the wait goes in steps of 1 ms, a poll each. On the real clock the
+// program sleeps until the first of: an input event, the next screen frame (the meters
+// and the time move with it), or the moment voice 0 is due to leave the half at the
+// voices' rate; each of them brings a poll.
 void Playback::WaitForHalf(int half) {
-  while (VoicesIn(half) && !panel.stopRequest) {
+  if (GetClockKind() == ClockKind::Virtual) {
+    while (SamplesUntilFree(half) > 0 && !panel.stopRequest) {
+      panel.Poll();
+      Delay(1);
+      ++idleCount;
+    }
+    return;
+  }
+  const uint64_t began = ProgramTimeUs();
+  const uint64_t framePeriodUs = 1000000 / static_cast<uint64_t>(ScreenFrameRateHz());
+  uint64_t nextFrameUs = began;
+  for (;;) {
+    uint32_t samples = SamplesUntilFree(half);
+    if (samples == 0 || panel.stopRequest) break;
     panel.Poll();
-    Delay(1);
-    ++idleCount;
+    uint64_t now = ProgramTimeUs();
+    if (now >= nextFrameUs) nextFrameUs = now + framePeriodUs;
+    uint64_t until = nextFrameUs;
+    // Paused voices stand still: only the screen and the input wake the loop then.
+    if (!panel.Paused() && Settings.FR > 0) until = std::min(until, now + uint64_t {samples} * 1000000 / Settings.FR + 1);
+    WaitForInputUntil(until);
+    // Whole milliseconds, rounded up: any wait at all counts, as a 1-ms step does.
+    idleCount = static_cast<uint16_t>(std::min<uint64_t>((ProgramTimeUs() - began + 999) / 1000, UINT16_MAX));
   }
 }
 

@@ -29,7 +29,7 @@ class Playback {
 
  private:
   uint32_t LaggingPosition(uint32_t voice0);
-  bool VoicesIn(int half);
+  uint32_t SamplesUntilFree(int half);
   void WaitForHalf(int half);
   void StartVoices();
   void ShowIdleCount();
@@ -43,6 +43,10 @@ class Playback {
   Panel panel;
   PanelMemory& memory;
   uint8_t fillHalf = 0;
+  // The Idx box: how long the loop waited for the card before this fill, in milliseconds;
+  // 0 (and the slow warning) when the half was already free. On the virtual clock it
+  // counts the 1-ms steps of the wait; on the real clock, the time from the wait's start
+  // to its end, rounded up to a whole millisecond (held at 65535).
   uint16_t idleCount = 0;
   uint8_t playingLabelCount = 0;
 };
