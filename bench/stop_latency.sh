@@ -2,7 +2,7 @@
 # From a key pressed in kora's window (xdotool on Xvfb) to the change in the sound that
 # reaches the sound device: SDL's file-writing driver (SDL_AUDIODRIVER=disk) takes the
 # sound at the device's pace, so a byte offset in its file is a moment of the device's
-# time, and the file's size when the key is sent marks the key. The track's samples count
+# time, and the file's size right after the key is sent marks the key. The track's samples count
 # the frames (1000 + frame / 882, a step every 20 ms), so where the sound stops or jumps
 # is plain in the file. TRIALS (10) times each:
 #   Esc   - from the key to silence (the fade's end);
@@ -44,9 +44,9 @@ for trial in $(seq "$trials"); do
   for what in Escape Right; do
     key Return
     sleep 4  # the first sound comes 1.49 s after Enter
-    mark=$(size)
     key "$what"
-    echo "$what $mark" >> marks
+    # The key goes out as xdotool ends: the file's size right after marks it.
+    echo "$what $(size)" >> marks
     sleep 2.5  # a seek is heard after the next fill or two
     [ "$what" = Right ] && key Escape && sleep 1
   done
