@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # From a key pressed in kora's window (xdotool on Xvfb) to the change in the sound that
 # reaches the sound device: SDL's file-writing driver (SDL_AUDIODRIVER=disk) takes the
-# sound at the device's pace, so a byte offset in its file is a moment of the device's
-# time, and the file's size right after the key is sent marks the key. The track's samples count
-# the frames (1000 + frame / 882, a step every 20 ms), so where the sound stops or jumps
-# is plain in the file. TRIALS (10) times each:
+# sound at the device's pace, a buffer at a time. A watcher stamps each write of the file
+# with the time, so the device's frame at any moment is known: the last write's end, plus
+# the frames the device has played since. The moment xdotool has sent the key is mapped
+# so. The track's samples count the frames (1000 + frame / 882, a step every 20 ms), so
+# where the sound stops or jumps is plain in the file. TRIALS (10) times each:
 #   Esc   - from the key to silence (the fade's end);
 #   Right - from the key to the first frame of the track 10 s further on.
 # Prints each trial and the medians in ms.
@@ -37,7 +38,16 @@ sleep 2
 window=$(xdotool search --sync --name '^KORA$' | head -1)
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 key() { xdotool key --clearmodifiers "$1"; }
-size() { stat -c %s out.raw; }
+python3 - > writes <<'PY' &
+import os, time
+last = -1
+while True:
+    size = os.stat('out.raw').st_size
+    if size != last:
+        print(time.time_ns(), size, flush=True)
+        last = size
+    time.sleep(0.0005)
+PY
 
 : > marks
 for trial in $(seq "$trials"); do
@@ -45,8 +55,7 @@ for trial in $(seq "$trials"); do
     key Return
     sleep 4  # the first sound comes 1.49 s after Enter
     key "$what"
-    # The key goes out as xdotool ends: the file's size right after marks it.
-    echo "$what $(size)" >> marks
+    echo "$what $(date +%s%N)" >> marks  # the key goes out as xdotool ends
     sleep 2.5  # a seek is heard after the next fill or two
     [ "$what" = Right ] && key Escape && sleep 1
   done
@@ -59,9 +68,14 @@ import array, statistics
 samples = array.array('h', open('out.raw', 'rb').read()[:-(len(open('out.raw', 'rb').read()) % 4) or None])
 left = samples[0::2]
 results = {'Escape': [], 'Right': []}
+writes = [tuple(map(int, line.split())) for line in open('writes')]
+def device_frame(t):
+    # The last write before t, and what the device has played of it since.
+    when, size = max((w for w in writes if w[0] <= t), default=writes[0])
+    return size // 4 - 1024 + min((t - when) * 44100 // 10**9, 1024)
 for line in open('marks'):
     what, mark = line.split()
-    at = int(mark) // 4
+    at = device_frame(int(mark))
     f = at
     if what == 'Escape':
         # the first frame from which 441 frames (10 ms) are silent
