@@ -1,24 +1,38 @@
 #!/usr/bin/env bash
-# kora plays a 44100 Hz stereo track in its window (on Xvfb, sound discarded by
-# --audio=none where there is no device) with every effect on and the VU meter on. Each of
-# RUNS (3) runs measures, from /proc, the share of one core kora takes over PLAY_SECONDS
-# (60) of playback, and checks the screen for the "too slow" warning; the median of the
-# runs is the figure. Beside it, over the same minute, a process that does nothing but
-# sleep 1 ms at a time shows what the play loop's millisecond waits alone cost on this
-# machine. Then perf (where it may run) records PROFILE_SECONDS (20) more of one run and
-# tells where the time goes; NO_PERF=1 skips it.
+# kora plays a sustained 44100 Hz stereo sweep in its window on Xvfb, on the real clock,
+# with every effect on and the VU meter on; the sound goes to SDL's file-writing driver
+# (SDL_AUDIODRIVER=disk, into /dev/null), which takes it at the device's pace. Each of RUNS
+# (5) runs measures over PLAY_SECONDS (60), from /proc:
+#   - the share of one core kora takes (user + system time of all its threads);
+#   - its wake-ups a second: voluntary context switches, of all its threads (the sound
+#     device's thread included) and of the main thread alone;
+# and, side by side over the same time, the same for a C program that only sleeps 1 ms at
+# a time. The screen is checked for the "too slow" warning at the end of each run. Then
+# kora waits in the main view (no voice runs) for IDLE_SECONDS (20): its share and
+# wake-ups there. Medians of the runs are the figures. With perf available, PROFILE_SECONDS
+# (20) more of the last run are recorded and reported; NO_PERF=1 leaves it out.
 #   bench/playback_cpu.sh BIN_DIR
 set -euo pipefail
 bin="$(cd "${1:?usage: playback_cpu.sh BIN_DIR}" && pwd)"
 seconds=${PLAY_SECONDS:-60}
-runs=${RUNS:-3}
+idle=${IDLE_SECONDS:-20}
+runs=${RUNS:-5}
 profile=${PROFILE_SECONDS:-20}
 [ -n "${NO_PERF:-}" ] && profile=0
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 cp "$bin/kora" .
-sox -n -r 44100 -c 2 -b 16 song.wav synth $((seconds + profile + 20)) sine 440 sine 660 vol 0.6
+sox -n -r 44100 -c 2 -b 16 song.wav synth $((seconds + profile + 20)) sine 40:16000 sine 16000:40 vol 0.6
+
+cat > sleeper.c <<'C'
+#include <time.h>
+int main(void) {
+  struct timespec ms = {0, 1000000};
+  for (;;) nanosleep(&ms, 0);
+}
+C
+cc -O2 -o sleeper sleeper.c
 
 # Every digital effect on, the equaliser's six bands on, the ECHO2 voices, the VU meter on.
 printf 'key F2\nkey Esc\n' > save.script
@@ -30,15 +44,19 @@ sed -i -e 's/^EQ=0/EQ=1/' -e 's/^FC=0/FC=1/' -e 's/^EC=0/EC=1/' -e 's/^KA=0/KA=1
        -e 's/^V9=.*/V9=50,15,200/' kora.gf1
 
 hz=$(getconf CLK_TCK)
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-share() { awk -v t="$1" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / (hz * s) }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ticks() { cat /proc/"$1"/task/*/stat | awk '{ t += $14 + $15 } END { print t }'; }
+switches() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+main_switches() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
+share() { awk -v t="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.3f", 100 * t / (hz * s) }'; }
+rate() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.1f", n / s }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.3g", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 display=:$((50 + RANDOM % 40))
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 sleep 1
 
-# Where the red of the warning would be in the last screenshot.
+# Whether the red of the warning shows in a screenshot.
 warned() {
   python3 - "$1" <<'PY'
 import struct, sys, zlib
@@ -67,34 +85,47 @@ print('yes' if red else 'no')
 PY
 }
 
-kora_shares=() sleeper_shares=() warnings=()
+k_share=() s_share=() k_wake=() k_main=() s_wake=() ratios=() i_share=() i_wake=() i_main=()
 for run in $(seq "$runs"); do
   last=$([ "$run" = "$runs" ] && echo "$profile" || echo 0)
-  printf 'wait 1000\nkey Enter\nwait %d\nshot end.png\nkey Esc\nwait 2000\nkey Esc\n' \
-    $(( (seconds + last + 3) * 1000 )) > play.script
-  DISPLAY=$display SDL_AUDIODRIVER=dummy ./kora --audio=none --clock=real --script=play.script song.wav \
-    >/dev/null 2>kora.err &
+  play_ms=$(( (seconds + last + 3) * 1000 ))
+  printf 'wait 1000\nkey Enter\nwait %d\nshot end.png\nkey Esc\nwait %d\nkey Esc\n' \
+    "$play_ms" $(( (idle + 4) * 1000 )) > play.script
+  DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+    ./kora --clock=real --script=play.script song.wav >/dev/null 2>kora.err &
   kora=$!
-  python3 -c 'import time
-while True: time.sleep(0.001)' &
+  ./sleeper &
   sleeper=$!
   sleep 4  # the panel is up and the card plays
-  k0=$(ticks $kora) s0=$(ticks $sleeper)
+  k0=$(ticks $kora) s0=$(ticks $sleeper) w0=$(switches $kora) m0=$(main_switches $kora) z0=$(switches $sleeper)
   sleep "$seconds"
-  k1=$(ticks $kora) s1=$(ticks $sleeper)
+  k1=$(ticks $kora) s1=$(ticks $sleeper) w1=$(switches $kora) m1=$(main_switches $kora) z1=$(switches $sleeper)
   kill $sleeper
   if [ "$last" -gt 0 ] && ! perf record -q -g -o perf.data -p $kora -- sleep "$last" >/dev/null 2>&1; then
     rm -f perf.data
   fi
+  # Esc came now (at 1 s + play_ms): the main view is back 2 s later.
+  sleep 2
+  i0=$(ticks $kora) j0=$(switches $kora) n0=$(main_switches $kora)
+  sleep "$idle"
+  i1=$(ticks $kora) j1=$(switches $kora) n1=$(main_switches $kora)
   wait $kora || echo "kora: $(cat kora.err)"
-  kora_shares+=("$(share $((k1 - k0)))") sleeper_shares+=("$(share $((s1 - s0)))") warnings+=("$(warned end.png)")
-  echo "run $run: kora ${kora_shares[-1]}% of one core; a process sleeping 1 ms at a time ${sleeper_shares[-1]}%;" \
-       "\"WARNING ! System too slow !\" at the end: ${warnings[-1]}"
+  k_share+=("$(share $((k1 - k0)) "$seconds")") s_share+=("$(share $((s1 - s0)) "$seconds")")
+  k_wake+=("$(rate $((w1 - w0)) "$seconds")") k_main+=("$(rate $((m1 - m0)) "$seconds")")
+  s_wake+=("$(rate $((z1 - z0)) "$seconds")") ratios+=("$(ratio "${k_share[-1]}" "${s_share[-1]}")")
+  i_share+=("$(share $((i1 - i0)) "$idle")") i_wake+=("$(rate $((j1 - j0)) "$idle")") i_main+=("$(rate $((n1 - n0)) "$idle")")
+  echo "run $run: playing: kora ${k_share[-1]}% of one core, ${k_wake[-1]} wake-ups/s (main thread ${k_main[-1]});" \
+       "the 1-ms sleeper ${s_share[-1]}%, ${s_wake[-1]} wake-ups/s; kora/sleeper ${ratios[-1]};" \
+       "warning at the end: $(warned end.png)." \
+       "Main view: ${i_share[-1]}%, ${i_wake[-1]} wake-ups/s (main thread ${i_main[-1]})"
 done
 
-echo "playing with every effect and the VU meter on, median of $runs runs of $seconds s:" \
-     "$(printf '%s\n' "${kora_shares[@]}" | median)% of one core" \
-     "(1-ms sleeps alone: $(printf '%s\n' "${sleeper_shares[@]}" | median)%)"
+m() { printf '%s\n' "$@" | median; }
+echo "medians of $runs runs, $seconds s of playback with every effect and the VU meter on:"
+echo "  kora $(m "${k_share[@]}")% of one core, $(m "${k_wake[@]}") wake-ups/s (main thread $(m "${k_main[@]}"))"
+echo "  1-ms sleeper $(m "${s_share[@]}")% of one core, $(m "${s_wake[@]}") wake-ups/s; kora/sleeper $(m "${ratios[@]}")"
+echo "  idle in the main view ($idle s): $(m "${i_share[@]}")% of one core, $(m "${i_wake[@]}") wake-ups/s" \
+     "(main thread $(m "${i_main[@]}"))"
 if [ -f perf.data ]; then
   echo "where the time goes over $profile s (share of kora's samples), by library:"
   perf report -i perf.data --no-children --sort dso --stdio 2>/dev/null | grep -E '^ +[0-9]' | head -8

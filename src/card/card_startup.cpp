@@ -54,7 +54,10 @@ void CardStartup(FrameSink* captureSink) {
 void CardShutdown() {
   if (!started) return;
   started = false;
-  if (deviceOpen) CloseAudioOutput();
+  if (deviceOpen) {
+    card->LetDeviceGo();
+    CloseAudioOutput();
+  }
   deviceOpen = false;
   if (card) {
     card->RenderToPresent();

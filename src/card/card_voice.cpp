@@ -53,11 +53,44 @@ VoiceGains GainsFor(uint16_t volumeRegister, uint8_t pan) {
 
 void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
   if (!Running()) return;
-  if (control & Voice16Bit) {
-    MixSamples<true>(dram, left, right, frames);
-  } else {
-    MixSamples<false>(dram, left, right, frames);
+  auto mix = [&](int at, int count) {
+    if (control & Voice16Bit) {
+      MixSamples<true>(dram, left + at, right + at, count);
+    } else {
+      MixSamples<false>(dram, left + at, right + at, count);
+    }
+  };
+  if (!Ramping()) {
+    mix(0, frames);
+    return;
   }
+  // A ramp changes the volume from one frame to the next.
+  for (int i = 0; i < frames && Running(); ++i) {
+    mix(i, 1);
+    if (Ramping()) StepRamp();
+  }
+}
+
+void CardVoice::StepRamp() {
+  constexpr int FramesPerStep[4] = {1, 8, 64, 512};
+  if (++rampFrames < FramesPerStep[rampRate >> 6]) return;
+  rampFrames = 0;
+  int level = volume >> 4;
+  const int step = rampRate & 0x3F;
+  if (rampControl & RampDecreasing) {
+    level -= step;
+    if (level <= rampStart << 4) {
+      level = rampStart << 4;
+      rampControl |= RampStopped;
+    }
+  } else {
+    level += step;
+    if (level >= rampEnd << 4) {
+      level = rampEnd << 4;
+      rampControl |= RampStopped;
+    }
+  }
+  volume = static_cast<uint16_t>(level << 4);
 }
 
 // The gains change only with the volume and the pan, and a voice is mixed in chunks as

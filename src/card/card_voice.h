@@ -26,10 +26,13 @@ constexpr uint8_t Voice16Bit = 0x04;
 constexpr uint8_t VoiceLoop = 0x08;
 constexpr uint8_t VoiceIrqEnable = 0x20;
 
-// Volume ramp control register. Ramps are held stopped by the driver; the bits are kept.
+// Volume ramp control register. A running ramp moves the volume by the ramp rate towards
+// ramp start (decreasing) or ramp end (increasing) and stops there; looping ramps are not
+// made. The other bits are kept for read-back.
 constexpr uint8_t RampStopped = 0x01;
 constexpr uint8_t RampStopRequest = 0x02;
 constexpr uint8_t RampRollOver = 0x04;  // a voice without loop runs on past its end
+constexpr uint8_t RampDecreasing = 0x40;
 
 constexpr int PanLeft = 0, PanCentre = 7, PanRight = 15;
 
@@ -54,6 +57,7 @@ struct CardVoice {
   uint8_t rampControl = RampStopped | RampStopRequest;
 
   bool Running() const { return (control & (VoiceStopped | VoiceStopRequest)) == 0; }
+  bool Ramping() const { return (rampControl & (RampStopped | RampStopRequest)) == 0; }
 
   // Adds `frames` frames of this voice to the 32-bit sums and moves it on.
   void Mix(const uint8_t* dram, int32_t* left, int32_t* right, int frames);
@@ -63,6 +67,9 @@ struct CardVoice {
   void MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames);
   VoiceGains Gains();
   void AdvanceSilently(int frames);
+  // One frame of a running ramp: every 1, 8, 64 or 512 frames (rate bits 7..6) the 12-bit
+  // volume moves by the rate's bits 5..0, up to the limit where the ramp stops.
+  void StepRamp();
   // Past the loop end: wraps, runs on, or stops. False when the voice stopped.
   bool PassEnd();
 
@@ -71,4 +78,5 @@ struct CardVoice {
   VoiceGains gains;
   uint16_t gainsVolume = 0;
   uint8_t gainsPan = PanCentre;
+  int rampFrames = 0;  // frames since the ramp last moved the volume
 };

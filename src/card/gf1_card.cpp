@@ -208,7 +208,10 @@ void Gf1Card::SetRegister(uint8_t index, uint16_t word, uint16_t mask) {
 void Gf1Card::StoreVoiceRegister(CardVoice& voice, uint8_t index, uint16_t word) {
   uint8_t byte = static_cast<uint8_t>(word >> 8);
   switch (index) {
-    case RegVoiceControl: voice.control = byte & 0x7F; break;  // bit 7 is the IRQ pending flag
+    case RegVoiceControl:
+      voice.control = byte & 0x7F;  // bit 7 is the IRQ pending flag
+      if (voice.Running()) voiceStarted.notify_all();
+      break;
     case RegFrequency: voice.frequency = word; break;
     case RegLoopStartHigh: voice.loopStart = WithHigh(voice.loopStart, word); break;
     case RegLoopStartLow: voice.loopStart = WithLow(voice.loopStart, word); break;
@@ -240,6 +243,7 @@ void Gf1Card::StoreGlobalRegister(uint8_t index, uint16_t word) {
     case RegReset:
       if (!(byte & ResetRun)) Reset();
       resetControl = byte;
+      voiceStarted.notify_all();
       break;
     default: break;
   }
@@ -358,8 +362,28 @@ void Gf1Card::Queue(const int16_t* frames, int count) {
   }
 }
 
-void Gf1Card::Pull(int16_t* out, int frames) {
+bool Gf1Card::IdleForDevice() const {
+  if (pace != Pace::Device || deviceLetGo || queueCount > 0) return false;
+  if (!(resetControl & ResetRun)) return true;
+  for (int v = 0; v < activeVoices; ++v) {
+    if (voices[v].Running()) return false;
+  }
+  return true;
+}
+
+void Gf1Card::LetDeviceGo() {
   std::lock_guard guard(lock);
+  deviceLetGo = true;
+  voiceStarted.notify_all();
+}
+
+void Gf1Card::Pull(int16_t* out, int frames) {
+  std::unique_lock guard(lock);
+  if (IdleForDevice()) {
+    voiceStarted.wait(guard, [this] { return !IdleForDevice(); });
+    // The present stood still within a buffer of the last pull while the device slept.
+    pullTimeNs = SteadyNs();
+  }
   if (pace != Pace::Device) {
     std::memset(out, 0, static_cast<size_t>(frames) * 4);
     return;

@@ -9,6 +9,7 @@
 // The port side and the mixing side (the sound device's thread) share one mutex.
 #pragma once
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -54,8 +55,13 @@ class Gf1Card : public PortDevice {
   void AddSink(FrameSink* sink);
   void RenderToPresent();
   void RenderTo(uint64_t frame);
-  // The sound device's side: hands over the next `frames` frames.
+  // The sound device's side: hands over the next `frames` frames. While no voice runs and
+  // every frame made has been handed over, it sleeps until a voice starts (or the device is
+  // let go), so that an idle program is not woken for silence; the device plays silence
+  // meanwhile, and the card's present waits within a buffer of the last pull.
   void Pull(int16_t* out, int frames);
+  // Ends a Pull's sleep for good: the device is about to close.
+  void LetDeviceGo();
 
   uint64_t FramesProduced();
   CardVoice Voice(int voice);
@@ -73,6 +79,7 @@ class Gf1Card : public PortDevice {
   void Write16(uint16_t port, uint16_t value);
 
   uint64_t PresentFrame() const;
+  bool IdleForDevice() const;
   void Advance(uint64_t frame);
   void MixChunk(int16_t* out, int frames);
   void Queue(const int16_t* frames, int count);
@@ -110,6 +117,9 @@ class Gf1Card : public PortDevice {
   uint64_t delivered = 0;    // frames the device has pulled
   int64_t pullTimeNs = 0;    // steady clock at the last pull
   int lastPullFrames = 0;
+
+  std::condition_variable voiceStarted;  // wakes a Pull sleeping while the card is idle
+  bool deviceLetGo = false;
 
   // Frames produced but not yet pulled by the device.
   std::vector<int16_t> queue;

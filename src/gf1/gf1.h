@@ -32,6 +32,9 @@ void Gf1StartVoice(uint8_t voice, uint8_t mode);
 uint32_t Gf1GetPosition(uint8_t voice);
 void Gf1SetPosition(uint8_t voice, uint32_t address);
 void Gf1StopVoice(uint8_t voice);
+// Starts the chip's volume ramp from the voice's volume down to silence, by `step` of the
+// 12-bit log volume each output frame (1..63); the voice keeps running.
+void Gf1RampVolumeDown(uint8_t voice, uint8_t step);
 
 // Bulk DRAM writes for streaming audio into the card: the address's high part and the
 // register selection are set once, then each byte costs an address word and a data byte.

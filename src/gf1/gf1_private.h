@@ -50,6 +50,7 @@ constexpr uint8_t Gf1Voice16Bit = 0x04;
 constexpr uint8_t Gf1VoiceIrqEnable = 0x20;
 // Volume ramp control.
 constexpr uint8_t Gf1RampRollOver = 0x04;
+constexpr uint8_t Gf1RampDecreasing = 0x40;
 // Mix control.
 constexpr uint8_t Gf1MixLineInOff = 0x01;
 constexpr uint8_t Gf1MixLineOutOff = 0x02;

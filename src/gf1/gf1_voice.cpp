@@ -103,6 +103,15 @@ void Gf1StopVoice(uint8_t voice) {
   WriteControlTwice(Gf1RegVoiceControl, control);
 }
 
+void Gf1RampVolumeDown(uint8_t voice, uint8_t step) {
+  Gf1SelectVoice(voice);
+  Gf1Write8(Gf1RegRampStart, 0);
+  Gf1Write8(Gf1RegRampEnd, 0xFF);
+  Gf1Write8(Gf1RegRampRate, static_cast<uint8_t>(step & 0x3F));  // rate bits 0: a step every frame
+  uint8_t ramp = Gf1Read8(Gf1RegReadRampControl);
+  WriteControlTwice(Gf1RegRampControl, static_cast<uint8_t>((ramp & Gf1RampRollOver) | Gf1RampDecreasing));
+}
+
 uint32_t Gf1GetPosition(uint8_t voice) {
   Gf1Burst burst;
   burst.Out8(Gf1VoiceSelectPort, voice);

@@ -30,6 +30,8 @@ class VideoBackend {
   virtual void PumpEvents(int timeoutMs) = 0;
   // Brings the window to the front (the desktop's player controls ask for it).
   virtual void Raise() {}
+  // How often the display shows a new picture; 60 when it does not say.
+  virtual int RefreshHz() const { return 60; }
 };
 
 std::unique_ptr<VideoBackend> CreateWindowBackend();

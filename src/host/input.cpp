@@ -32,6 +32,9 @@ uint8_t waitingScan = 0;
 
 bool KeyWaiting() { return scanWaiting || (keyCount > 0 && keyBuffer[keyHead].complete); }
 
+// Keys and mouse changes that arrived so far: a wait for input ends when this moves.
+uint64_t inputEvents = 0;
+
 // The mouse driver: position, held buttons, a latched click, the cursor's show count.
 int mouseX = ScreenWidth / 2, mouseY = ScreenHeight / 2;
 int heldButtons = 0;
@@ -101,6 +104,7 @@ void WaitUntil(Ready ready) {
 // --- keyboard --------------------------------------------------------------------------
 
 void PushKey(uint8_t code) {
+  ++inputEvents;
   if (keyCount > 0) {
     KeySlot& last = keyBuffer[(keyHead + keyCount - 1) % KeyBufferSize];
     if (!last.complete) {
@@ -145,11 +149,13 @@ uint8_t ReadKey() {
 // --- mouse -----------------------------------------------------------------------------
 
 void SetMousePosition(int x, int y) {
+  ++inputEvents;
   mouseX = std::clamp(x, 0, ScreenWidth - 1);
   mouseY = std::clamp(y, 0, ScreenHeight - 1);
 }
 
 void SetMouseButton(int mask, bool down) {
+  ++inputEvents;
   if (down) {
     heldButtons |= mask;
     latchedClick |= mask;
@@ -158,7 +164,10 @@ void SetMouseButton(int mask, bool down) {
   }
 }
 
-void LatchClick(int mask) { latchedClick |= mask; }
+void LatchClick(int mask) {
+  ++inputEvents;
+  latchedClick |= mask;
+}
 bool ClickUnread() { return latchedClick != 0 && (latchedClick & ~heldButtons) != 0; }
 void ForgetClick() { latchedClick = 0; }
 void MousePosition(int& x, int& y) {
@@ -229,6 +238,26 @@ void Delay(int ms) {
     } else {
       std::this_thread::sleep_for(std::chrono::microseconds(until - now));
     }
+  }
+  ServiceInput();
+}
+
+void WaitForInputUntil(uint64_t untilUs) {
+  uint64_t now = ProgramTimeUs();
+  if (GetClockKind() == ClockKind::Virtual) {
+    Delay(static_cast<int>(untilUs > now ? (untilUs - now + 999) / 1000 : 0));
+    return;
+  }
+  PresentScreen(true);
+  const uint64_t seen = inputEvents;
+  ServiceInput();
+  uint64_t stamp = 0;
+  if (ScriptActive() && NextActionStamp(stamp)) untilUs = std::min(untilUs, stamp);
+  now = ProgramTimeUs();
+  if (now < untilUs && inputEvents == seen) {
+    // One sleep, ended by the first event (a window's, or a call on the session bus); a
+    // millisecond late at most, never early.
+    ActiveBackend().PumpEvents(static_cast<int>((untilUs - now + 999) / 1000));
   }
   ServiceInput();
 }

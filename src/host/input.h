@@ -34,5 +34,9 @@ void WaitKeyButtonOrDrop();
 void WaitForKey();
 // Sleeps for ms milliseconds of program time.
 void Delay(int ms);
+// Sleeps until the first of: a key, a mouse event or a window event, the next action of
+// the input script, or program time untilUs; what came is handled (a key waits in the
+// buffer). The screen is shown first. On the virtual clock it is Delay up to untilUs.
+void WaitForInputUntil(uint64_t untilUs);
 // The console bell.
 void Bell();

@@ -167,6 +167,12 @@ const char* HeadlessHint() {
 }
 
 // Only what changed is handed on: the screen's changed tiles, and where the arrow was and is.
+int ScreenFrameRateHz() {
+  constexpr int MostFramesPerSecond = 60;
+  if (!graphicsOpen || !backend->ShowsFrames()) return MostFramesPerSecond;
+  return std::clamp(backend->RefreshHz(), 1, MostFramesPerSecond);
+}
+
 void PresentScreen(bool force) {
   constexpr int MostRects = 64;
   static uint64_t shownGeneration = ~0ull;

@@ -37,5 +37,7 @@ const char* HeadlessHint();
 
 // Shows the framebuffer: throttled to 60 frames a second unless forced.
 void PresentScreen(bool force);
+// The rate at which the screen shows new pictures: the display's, 60 at most.
+int ScreenFrameRateHz();
 
 #include "host/exit.h"

@@ -176,6 +176,12 @@ class WindowBackend final : public VideoBackend {
 
   bool ShowsFrames() const override { return true; }
 
+  int RefreshHz() const override {
+    SDL_DisplayMode mode {};
+    if (!window || SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &mode) != 0) return 60;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  }
+
   void Present(const Picture& picture, const ScreenRect* changed, int count) override {
     last = picture;
     shown = true;

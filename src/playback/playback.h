@@ -28,19 +28,25 @@ class Playback {
   EffectsEngine& Engine() { return engine; }
 
  private:
-  uint32_t LaggingPosition();
-  bool VoicesIn(int half);
-  void WaitForHalf(int half, bool stopEndsWait);
+  uint32_t LaggingPosition(uint32_t voice0);
+  uint32_t SamplesUntilFree(int half);
+  void WaitForHalf(int half);
   void StartVoices();
   void ShowIdleCount();
   void ShowSlowWarning();
   void ShowPlayingLabel();
   void PlayOut();
+  // The voices ramp down to silence before they are stopped, so that a stop does not click.
+  void FadeOut();
 
   EffectsEngine& engine;
   Panel panel;
   PanelMemory& memory;
   uint8_t fillHalf = 0;
+  // The Idx box: how long the loop waited for the card before this fill, in milliseconds;
+  // 0 (and the slow warning) when the half was already free. On the virtual clock it
+  // counts the 1-ms steps of the wait; on the real clock, the time from the wait's start
+  // to its end, rounded up to a whole millisecond (held at 65535).
   uint16_t idleCount = 0;
   uint8_t playingLabelCount = 0;
 };

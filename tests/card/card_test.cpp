@@ -110,6 +110,29 @@ TEST_F(CardPlaying, VolumeIndexZeroIsSilence) {
   EXPECT_EQ(Gf1GetPosition(0), 2048u);  // silent, but playing
 }
 
+// The volume ramp down: the gain falls by the step's share of the log volume every frame,
+// so the output shrinks smoothly, never rises, and is silence once the volume reaches 0;
+// the voice runs on meanwhile.
+TEST_F(CardPlaying, VolumeRampDownFadesToSilenceFrameByFrame) {
+  std::vector<int16_t> constant(4096, 20000);
+  WriteSamples(0, constant);
+  PlayLeftArea(0, 44100, 511, 0);
+  Render(100);
+  const int16_t full = out.Left(99);
+  Gf1RampVolumeDown(0, 12);
+  const size_t rampStart = out.Frames();
+  Render(400);
+  // 4095 / 12 steps: silent after 342 frames.
+  for (size_t i = rampStart + 1; i < out.Frames(); ++i) {
+    ASSERT_LE(out.Left(i), out.Left(i - 1)) << i;
+    ASSERT_LE(out.Left(i - 1) - out.Left(i), full / 20) << "no step larger than 5 % of full scale, at " << i;
+  }
+  EXPECT_GT(out.Left(rampStart + 10), 0);
+  EXPECT_EQ(out.Left(rampStart + 342), 0);
+  EXPECT_EQ(out.Left(out.Frames() - 1), 0);
+  EXPECT_EQ(Gf1GetPosition(0), 2 * 500u) << "the voice keeps running";
+}
+
 TEST_F(CardPlaying, PanPlacesThePowerAtConstantTotal) {
   FillLeftArea(2048);
   struct Row {

@@ -156,12 +156,13 @@ TEST_F(PanelRun, PanelScreenBoxesItemsAndClicks) {
 }
 
 // Home, Up and Right move where the next fill reads; the position the view gets back is
-// the block after that fill.
+// the block after that fill (Esc comes once it is made, and stops at once; at 22050 Hz a
+// half lasts 1.49 s).
 TEST_F(PanelRun, SeekKeysMoveTheReadPosition) {
   WriteFileBytes(dir / "long.wav", Tone(22050, 1, 8, 20 * 22050));
   const std::string script =
-      "key Enter\nwait 3000\nkey Home\nkey Esc\nwait 2000\nshot home.png\n"
-      "key Enter\nwait 3000\nkey Up\nkey Right\nkey Esc\nwait 2000\nshot upright.png\nkey Esc\n";
+      "key Enter\nwait 3000\nkey Home\nwait 1500\nkey Esc\nwait 2000\nshot home.png\n"
+      "key Enter\nwait 3000\nkey Up\nkey Right\nwait 1500\nkey Esc\nwait 2000\nshot upright.png\nkey Esc\n";
   ProgramRun run = RunHeadless({"long.wav"}, script);
   ASSERT_EQ(run.status, 0) << run.err;
   // One fill reads 32768 bytes of 8-bit mono: Home then a fill is block 74 of 441 bytes.
@@ -355,24 +356,25 @@ TEST_F(PanelRun, TrackSwitchWhilePlaying) {
   }
 }
 
-// A fill that takes longer than the card needs for a half finds the next half already
+// A fill that ends later than the card needs for a half finds the next half already
 // free: the Idx box shows 0 and the warning comes up, until a later pass has waited again.
-// Here V1's delay goes from 0 to 400 ms in the first fill's panel poll (at 754 ms, when
-// voice 0 leaves half 0), so the voice furthest behind is still in half 0 when that fill
-// ends: the wait for half 1 ends at once.
+// Here the fill that starts when voice 0 leaves half 0 (764 ms, Enter at 20) stalls on a
+// message box: its poll takes PgUp to track 2, which stopped being a WAV file when the
+// script's first shot was written over it, and the box waits a second for Space.
 TEST_F(PanelRun, SlowWarningWhileAFillFindsTheNextHalfFree) {
-  WriteFileBytes(dir / "song.wav", Tone(44100, 2, 16, 10 * 44100));
+  WriteFileBytes(dir / "one.wav", Tone(44100, 2, 16, 10 * 44100));
+  WriteFileBytes(dir / "two.png", Tone(44100, 2, 16, 44100));
+  WriteText(dir / "two.lst", "one.wav  One\r\ntwo.png  Two\r\n");
   const std::string script =
-      "key Enter\nkey F6\nwait 734\nclick 527 237\nshot slow.png\nwait 600\nshot recovered.png\nkey Esc\nwait 1500\n"
-      "key Esc\n";
-  ProgramRun run = RunHeadless({"song.wav"}, script);
+      "shot two.png\nkey Enter\nwait 744\nkey PgUp\nwait 1000\nkey Space\nshot slow.png\nwait 600\n"
+      "shot recovered.png\nkey Esc\nwait 1500\nkey Esc\n";
+  ProgramRun run = RunHeadless({"@two.lst"}, script);
   ASSERT_EQ(run.status, 0) << run.err;
   Shot slow = Load("slow.png");
-  EXPECT_TRUE(ShowsItem(slow, 385, 231, "DEL", "  400"));
   EXPECT_TRUE(ShotShowsText(slow, 204, 6, Colour::Red, true, "WARNING ! System too slow !"));
   EXPECT_TRUE(ShotShowsText(slow, 568, 247, Colour::White, true, "0"));
-  // The next pass waits the 400 ms by which V1 now lags.
+  // The next pass waits again: 486 ms, until voice 0 leaves the half it plays.
   Shot recovered = Load("recovered.png");
   EXPECT_EQ(CountColour(recovered, 200, 5, 440, 14, Colour::Red), 0);
-  EXPECT_TRUE(ShotShowsText(recovered, 568, 247, Colour::White, true, "400"));
+  EXPECT_TRUE(ShotShowsText(recovered, 568, 247, Colour::White, true, "486"));
 }

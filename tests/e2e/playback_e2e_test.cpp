@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -291,7 +292,7 @@ TEST_F(PlaybackRun, EndEndsTheTrackAndTheNextOnePlays) {
 TEST_F(PlaybackRun, PositionBarClickMovesWhereTheNextFillReads) {
   Stereo track = Signal(20 * 44100, 9);
   WriteFileBytes(dir / "song.wav", WavOf(track));
-  ProgramRun run = RunCaptured({"song.wav"}, "key Enter\nwait 1990\nclick 270 465\nshot bar.png\nwait 1500\nkey Esc\n"
+  ProgramRun run = RunCaptured({"song.wav"}, "key Enter\nwait 1990\nclick 270 465\nshot bar.png\nwait 1790\nkey Esc\n"
                                              "wait 1500\nshot main.png\nkey Esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   Shot bar = LoadShot(dir / "bar.png");
@@ -301,8 +302,8 @@ TEST_F(PlaybackRun, PositionBarClickMovesWhereTheNextFillReads) {
   for (int x : {30, 44, 58, 76, 90}) time += ReadSegmentDigit(bar, x, 122);
   EXPECT_EQ(time, "00010");
   // The third fill (2240 ms) starts at the frame of block 1000 and is heard from a ring and
-  // two halves after the voices started; Esc at 3510 ends the loop after the fifth fill
-  // (3726 ms), when that half has played whole.
+  // two halves after the voices started; Esc at 3800 comes after the fifth fill (3726 ms),
+  // when that half has played whole, and ends the loop at once.
   std::string first;
   Stereo capture = Capture();
   EXPECT_EQ(Differences(capture, HeardFrom(3), HeardAt(Part(track, 1000 * 441, HalfFrames), HeardFrom(3), HalfFrames),
@@ -353,4 +354,102 @@ TEST_F(PlaybackRun, ListEditorPlaysTheHighlightedTrackOnce) {
   uint64_t end = FrameAt(enter) + HalfRing + b.Frames();
   EXPECT_EQ(Differences(capture, 0, Mix(b, DefaultVoices(), enter, 0, end), first), 0) << first;
   EXPECT_EQ(FirstSound(capture, end), capture.Frames()) << "nothing plays after it";
+}
+
+namespace {
+
+// A track of single-frame impulses at every whole second, the same on both channels.
+Stereo Impulses(int seconds) {
+  Stereo s;
+  s.left.assign(static_cast<size_t>(seconds) * 44100, 0);
+  s.right = s.left;
+  for (int k = 0; k < seconds; ++k) s.left[k * 44100u] = s.right[k * 44100u] = 20000;
+  return s;
+}
+
+// Frames of the left channel where voice 0 (the loudest voice there, at its full volume)
+// sounds an impulse: every delayed voice of the presets plays at 60 % or less.
+std::vector<uint64_t> LoudImpulses(const Stereo& capture) {
+  int32_t loudest = 0;
+  for (int16_t v : capture.left) loudest = std::max<int32_t>(loudest, v);
+  std::vector<uint64_t> at;
+  for (uint64_t f = 0; f < capture.Frames(); ++f) {
+    if (capture.left[f] > loudest * 8 / 10) at.push_back(f);
+  }
+  return at;
+}
+
+}  // namespace
+
+// Raising voice delays while the track plays, at any moment of a half cycle, never makes
+// voice 0 skip or repeat: the refill waits for the voices it delays instead of writing
+// over the half voice 0 plays. Voice 0 enters half 1 at 2240 ms; each change comes at one
+// of twelve moments over the next 743 ms, as a preset click or a drag of V1's DEL bar.
+TEST_F(PlaybackRun, RaisedDelaysNeverMakeVoiceZeroSkipAtAnyMomentOfAHalf) {
+  WriteFileBytes(dir / "song.wav", WavOf(Impulses(12)));
+  const std::vector<std::pair<const char*, std::string>> changes = {
+      {"ECHO1", "click 324 422\n"},
+      {"ECHO2", "click 384 422\n"},
+      {"DEL drag", "press 478 237\nmove 490 237\nmove 500 237\nmove 510 237\nmove 520 237\nmove 527 237\nrelease\n"},
+  };
+  const uint64_t firstImpulse = FrameAt(10) + HalfRing;
+  for (const auto& [name, change] : changes) {
+    for (int k = 0; k < 12; ++k) {
+      const int moment = 2240 + 62 * k;
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(moment) + " ms");
+      std::string script = "key Enter\nkey F6\nwait " + std::to_string(moment - 20) + "\n" + change +
+                           "wait 4000\nkey Esc\nwait 1500\nkey Esc\n";
+      ProgramRun run = RunCaptured({"song.wav"}, script);
+      ASSERT_EQ(run.status, 0) << run.err;
+      std::vector<uint64_t> impulses = LoudImpulses(Capture());
+      ASSERT_GE(impulses.size(), 5u);
+      EXPECT_EQ(impulses[0], firstImpulse);
+      std::string gaps;
+      bool even = true;
+      for (size_t i = 1; i < impulses.size(); ++i) {
+        gaps += " " + std::to_string(impulses[i] - impulses[i - 1]);
+        even = even && impulses[i] - impulses[i - 1] == 44100;
+      }
+      EXPECT_TRUE(even) << "gaps between voice 0's impulses:" << gaps;
+    }
+  }
+}
+
+// A stop, by Esc, the stop button or a click at (0, 0), fades the voices out at once: the
+// recording is silent one screen frame (16 ms) after it, without the step a hard cut
+// makes, and the main view is back right after.
+TEST_F(PlaybackRun, AStopFadesTheVoicesOutWithinAScreenFrame) {
+  Stereo sine;
+  for (int i = 0; i < 10 * 44100; ++i) {
+    auto v = static_cast<int16_t>(std::lround(24000 * std::sin(2 * 3.14159265358979 * 300 * i / 44100)));
+    sine.left.push_back(v);
+    sine.right.push_back(static_cast<int16_t>(-v));
+  }
+  WriteFileBytes(dir / "sine.wav", WavOf(sine));
+  const uint64_t stopMs = 2500;
+  for (const char* stop : {"key Esc", "click 248 164", "click 0 0"}) {
+    SCOPED_TRACE(stop);
+    std::string script = "key Enter\nwait " + std::to_string(stopMs - 10) + "\n" + stop + "\nwait 20\nshot main.png\nkey Esc\n";
+    ProgramRun run = RunCaptured({"sine.wav"}, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ShotShowsText(LoadShot(dir / "main.png"), 6, 6, Colour::White, true, "KORA ver. 1.0"));
+    Stereo capture = Capture();
+    const uint64_t stopAt = FrameAt(stopMs), silentFrom = FrameAt(stopMs + 16);
+    ASSERT_GT(capture.Frames(), silentFrom);
+    auto largestStep = [&](uint64_t from, uint64_t to) {
+      int step = 0;
+      for (uint64_t f = from + 1; f < to; ++f) {
+        step = std::max({step, std::abs(capture.left[f] - capture.left[f - 1]), std::abs(capture.right[f] - capture.right[f - 1])});
+      }
+      return step;
+    };
+    int sineStep = largestStep(stopAt - 4410, stopAt);
+    ASSERT_GT(sineStep, 500) << "the sine plays up to the stop";
+    EXPECT_LE(largestStep(stopAt, capture.Frames()), 2 * sineStep);
+    uint64_t lastSound = 0;
+    for (uint64_t f = stopAt; f < capture.Frames(); ++f) {
+      if (capture.left[f] != 0 || capture.right[f] != 0) lastSound = f;
+    }
+    EXPECT_LT(lastSound, silentFrom) << "sound until frame " << lastSound << ", the stop at " << stopAt;
+  }
 }
