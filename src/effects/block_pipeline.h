@@ -36,7 +36,7 @@ class BlockPipeline {
   Block& Next();
 
  private:
-  static constexpr uint32_t Slots = 8;  // block j in blocks[j % Slots]
+  static constexpr uint32_t Slots = 16;  // block j in blocks[j % Slots]
 
   // How far one thread has got, which the other may sleep on: Advance wakes a sleeper
   // only when the count reaches what it asked for.
