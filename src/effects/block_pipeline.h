@@ -7,9 +7,10 @@
 // earlier block's flanger or echo taps still read), so that the equaliser has the next
 // blocks while the caller outputs; with a limit of 0 they take turns.
 //
-// Neither thread spins: one that has to wait sleeps, and asks to be woken only once a batch
-// of blocks is ready for it (half the load-ahead limit), so that a wake-up, which costs about
-// as much as a block's volume and karaoke, is paid once a batch rather than once a block.
+// Neither thread spins (beyond the few turns the library's wait takes before it sleeps): one
+// that has to wait sleeps, and asks to be woken only once a batch of blocks is ready for it
+// (half the load-ahead limit), so that the other pays a wake-up once a batch rather than
+// once a block, and a busy machine's other work gets the core meanwhile.
 #pragma once
 #include <atomic>
 #include <cstdint>
