@@ -61,6 +61,7 @@ cpu_once() {  # DIR -> ms of processor time (user + system, both threads)
 # Times one place and prints its figures; FILE gets "kora_ms own_ms sox_ms".
 Measure() {  # LABEL PLACE FILE
   work=$(mktemp -d "$2/kora-render-bench.XXXXXX")
+  works="$works $work"
   cp "$bin/kora" "$work/kora"
   sox -n -r 44100 -b 16 -c 2 "$work/long.wav" synth 600 sine 20-20000 sine 20000-20 vol 0.9
   Settings "$work"
@@ -95,8 +96,9 @@ Measure() {  # LABEL PLACE FILE
   echo "$kora_ms $own_ms $sox_ms" > "$3"
 }
 
+works=""
 figures=$(mktemp)
-trap 'rm -f "$figures" "$figures.disk"' EXIT
+trap 'rm -rf $works "$figures" "$figures.disk"' EXIT
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   Measure "memory file system" /dev/shm "$figures"
 fi
