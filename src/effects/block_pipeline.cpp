@@ -1,51 +1,38 @@
 #include "effects/block_pipeline.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <system_error>
 
 #include "host/files.h"
 
-namespace {
-
-// A wait of a few tens of microseconds (about a block's work) is spun: that costs less
-// than sleeping and being woken. Longer ones sleep, which matters on a busy machine.
-constexpr auto SpinTime = std::chrono::microseconds(30);
-
-inline void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#endif
+// A waiter and a publisher each write their side (wanted, count) before they read the
+// other's, both sequentially consistent: either the publisher sees the sleeper's target
+// and wakes it, or the sleeper sees the new count and does not sleep.
+void BlockPipeline::Progress::Advance(uint32_t to) {
+  count.store(to, std::memory_order_seq_cst);
+  const uint32_t target = wanted.load(std::memory_order_seq_cst);
+  if (target != 0 && to >= target) count.notify_one();
 }
 
-// Returns once value >= target (true) or stop is set (false).
-bool AwaitAtLeast(const std::atomic<uint32_t>& value, uint32_t target, const std::atomic<bool>& stop) {
-  const auto spinEnd = std::chrono::steady_clock::now() + SpinTime;
-  for (int i = 0;; ++i) {
-    if (stop.load(std::memory_order_acquire)) return false;
-    if (value.load(std::memory_order_acquire) >= target) return true;
-    CpuRelax();
-    if (i % 64 == 63 && std::chrono::steady_clock::now() > spinEnd) break;
-  }
+bool BlockPipeline::Progress::Await(uint32_t target, const std::atomic<bool>& stop) {
   for (;;) {
     if (stop.load(std::memory_order_acquire)) return false;
-    const uint32_t now = value.load(std::memory_order_acquire);
+    uint32_t now = count.load(std::memory_order_acquire);
     if (now >= target) return true;
-    value.wait(now, std::memory_order_acquire);
+    wanted.store(target, std::memory_order_seq_cst);
+    now = count.load(std::memory_order_seq_cst);
+    // Returns when the count moves on from now; a count short of target sends no wake-up.
+    if (now < target && !stop.load(std::memory_order_seq_cst)) count.wait(now, std::memory_order_acquire);
+    wanted.store(0, std::memory_order_relaxed);
   }
 }
-
-void Publish(std::atomic<uint32_t>& value, uint32_t v) {
-  value.store(v, std::memory_order_release);
-  value.notify_one();
-}
-
-}  // namespace
 
 BlockPipeline::BlockPipeline(EffectsEngine& engine, bool parallel)
     : engine(engine), ahead(std::min<uint32_t>(engine.LoadAheadLimit(), Slots - 2)) {
   if (!parallel) return;
+  // A thread that waits for a batch leaves the other as many blocks to go on with.
+  handoff.batch = std::max<uint32_t>(1, (ahead + 1) / 2);
   try {
     worker = std::thread(SampleLoop, std::ref(engine.SampleStage()), std::ref(handoff));
   } catch (const std::system_error&) {
@@ -56,9 +43,9 @@ BlockPipeline::BlockPipeline(EffectsEngine& engine, bool parallel)
 
 BlockPipeline::~BlockPipeline() {
   if (!worker.joinable()) return;
-  // A waiter wakes on a change of the value it waits on: stop, then move it past any wait.
+  // A sleeper wakes on a change of the count it sleeps on: stop, then move it past any wait.
   handoff.stop.store(true, std::memory_order_release);
-  Publish(handoff.loaded, UINT32_MAX);
+  handoff.loaded.Advance(UINT32_MAX);
   worker.join();
 }
 
@@ -72,9 +59,12 @@ void BlockPipeline::Load(uint32_t j) {
 
 void BlockPipeline::SampleLoop(BlockStage& stage, Handoff& handoff) {
   for (uint32_t k = 1;; ++k) {
-    if (!AwaitAtLeast(handoff.loaded, k, handoff.stop)) return;
+    // Asleep, wait for a batch: the caller loads the blocks it needs first before it waits.
+    if (handoff.loaded.Count() < k && !handoff.loaded.Await(k + handoff.batch - 1, handoff.stop)) return;
+    // A count moved past every block by the end comes with stop set.
+    if (handoff.stop.load(std::memory_order_acquire)) return;
     stage.Process(handoff.buffers[k % Slots]);
-    Publish(handoff.equalised, k);
+    handoff.equalised.Advance(k);
   }
 }
 
@@ -88,11 +78,14 @@ BlockPipeline::Block& BlockPipeline::Next() {
     return block;
   }
   // Block i - 1 is output: blocks up to i + ahead may go into the ring now, which keeps the
-  // block stage busy while this thread outputs.
+  // block stage busy while this thread outputs. The block stage, asleep, wakes once its
+  // batch is loaded, which happens here before this thread ever waits for it.
   while (loadedCount < i + ahead) {
     Load(++loadedCount);
-    Publish(handoff.loaded, loadedCount);
+    handoff.loaded.Advance(loadedCount);
   }
-  AwaitAtLeast(handoff.equalised, i, handoff.stop);
+  if (handoff.equalised.Count() < i) {
+    handoff.equalised.Await(std::min(i + handoff.batch - 1, loadedCount), handoff.stop);
+  }
   return block;
 }

@@ -6,6 +6,11 @@
 // caller loads ahead as far as the engine allows (a block must not go into a buffer that an
 // earlier block's flanger or echo taps still read), so that the equaliser has the next
 // blocks while the caller outputs; with a limit of 0 they take turns.
+//
+// Neither thread spins (beyond the few turns the library's wait takes before it sleeps): one
+// that has to wait sleeps, and asks to be woken only once a batch of blocks is ready for it
+// (half the load-ahead limit), so that the other pays a wake-up once a batch rather than
+// once a block, and a busy machine's other work gets the core meanwhile.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -32,14 +37,29 @@ class BlockPipeline {
   Block& Next();
 
  private:
-  static constexpr uint32_t Slots = 8;  // block j in blocks[j % Slots]
+  static constexpr uint32_t Slots = 16;  // block j in blocks[j % Slots]
+
+  // How far one thread has got, which the other may sleep on: Advance wakes a sleeper
+  // only when the count reaches what it asked for.
+  class Progress {
+   public:
+    uint32_t Count() const { return count.load(std::memory_order_acquire); }
+    void Advance(uint32_t to);
+    // Returns once the count reaches target (true) or stop is set (false).
+    bool Await(uint32_t target, const std::atomic<bool>& stop);
+
+   private:
+    std::atomic<uint32_t> count {0};
+    std::atomic<uint32_t> wanted {0};  // a sleeper's target; 0 while none sleeps
+  };
 
   // What the two threads share: the buffer each loaded block is in, and how far each
   // thread has got. buffers[j % Slots] is written before loaded reaches j and read after.
   struct Handoff {
     int buffers[Slots] = {};
-    alignas(64) std::atomic<uint32_t> loaded {0};     // blocks the caller has loaded
-    alignas(64) std::atomic<uint32_t> equalised {0};  // blocks the block stage has finished
+    uint32_t batch = 1;                 // blocks a sleeping thread waits for
+    alignas(64) Progress loaded;        // blocks the caller has loaded
+    alignas(64) Progress equalised;     // blocks the block stage has finished
     std::atomic<bool> stop {false};
   };
 

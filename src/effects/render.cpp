@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -38,12 +40,29 @@ VECTOR_BODY void Interleave(int16_t* __restrict frames, const int16_t* __restric
 }
 
 // One render's groups: each block through the block stage (its sample work on the other
-// core, blocks ahead), then both channels' output stage into the render buffer,
-// interleaved, appended to the file.
+// core, blocks ahead), then both channels' output stage into the render buffer, and from
+// there interleaved into the file's next bytes. The file is written a group at a time,
+// whole pages from the file's start (the header shares the first group's pages), straight
+// from where the frames are interleaved: fewer, larger writes, each filling the page cache's
+// pages whole, and no copy in between.
 class GroupRenderer {
  public:
+  static constexpr size_t ChunkBytes = BlocksPerGroup * RenderBufferBytes;
+
   GroupRenderer(EffectsEngine& engine, ReplacingFile& out, int16_t* renderBuffer, bool parallel)
-      : engine(engine), out(out), frames(renderBuffer), pipeline(engine, parallel) {}
+      : engine(engine),
+        out(out),
+        left(renderBuffer),
+        right(renderBuffer + EngineBlockFrames),
+        chunk(new int16_t[(ChunkBytes + WavHeaderBytes + RenderBufferBytes) / sizeof(int16_t)]),
+        pipeline(engine, parallel) {}
+
+  // The header, as the file's first bytes.
+  void Start(const WavHeader& header) {
+    std::memcpy(chunk.get(), header.bytes.data(), WavHeaderBytes);
+    filled = WavHeaderBytes;
+    produced = WavHeaderBytes;
+  }
 
   // Four blocks; false when a write failed. total gets the source bytes read, position
   // the track's read position after them.
@@ -55,21 +74,33 @@ class GroupRenderer {
       position = block.position;
       engine.FinishSamples(block.view, Channel::Left, 0, EngineBlockFrames, left, 1);
       engine.FinishSamples(block.view, Channel::Right, 0, EngineBlockFrames, right, 1);
-      AtVectorLevel<Interleave>(engine.Vectors(), frames, static_cast<const int16_t*>(left),
-                                static_cast<const int16_t*>(right), EngineBlockFrames);
       // The header's sizes are 32 bits: a longer file could not be described.
-      if (out.Written() + RenderBufferBytes > MaxWavFileBytes) return false;
-      if (!out.Write(frames, RenderBufferBytes)) return false;
+      if (produced + RenderBufferBytes > MaxWavFileBytes) return false;
+      // The header's 44 bytes keep every sample's two bytes together.
+      AtVectorLevel<Interleave>(engine.Vectors(), chunk.get() + filled / sizeof(int16_t),
+                                static_cast<const int16_t*>(left), static_cast<const int16_t*>(right),
+                                EngineBlockFrames);
+      filled += RenderBufferBytes;
+      produced += RenderBufferBytes;
     }
+    if (filled < ChunkBytes) return true;
+    if (!out.Write(chunk.get(), ChunkBytes)) return false;
+    filled -= ChunkBytes;
+    std::memmove(chunk.get(), reinterpret_cast<const uint8_t*>(chunk.get()) + ChunkBytes, filled);
     return true;
   }
+
+  // What is left after the last whole group.
+  bool Finish() { return out.Write(chunk.get(), filled); }
 
  private:
   EffectsEngine& engine;
   ReplacingFile& out;
-  int16_t* frames;
-  int16_t left[EngineBlockFrames];
-  int16_t right[EngineBlockFrames];
+  int16_t* left;   // a block's channels before they are interleaved: the render buffer
+  int16_t* right;
+  std::unique_ptr<int16_t[]> chunk;  // the file's next bytes
+  size_t filled = 0;                 // bytes in chunk
+  uint64_t produced = 0;             // bytes of the file so far
   BlockPipeline pipeline;
 };
 
@@ -90,9 +121,9 @@ RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, st
   ReplacingFile out;
   if (!out.Create(outName)) return RenderStatus::CreateFailed;
   // Abandoning `out` removes the temporary: an older file of the name stays as it was.
-  if (!out.Write(trackHeader.bytes.data(), WavHeaderBytes)) return RenderStatus::WriteFailed;
   {
     GroupRenderer renderer(engine, out, renderBuffer, parallel);
+    renderer.Start(trackHeader);
     bool ended = false;
     do {
       uint32_t total = 0;
@@ -102,6 +133,7 @@ RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, st
       ended = total == 0;
       if (!progress(Percent(position, trackHeader.RiffSize()))) return RenderStatus::Aborted;
     } while (!ended);
+    if (!renderer.Finish()) return RenderStatus::WriteFailed;
   }
   if (!WriteFinalWavHeader(out, OutputHeader(trackHeader)) || !out.Commit()) return RenderStatus::WriteFailed;
   return RenderStatus::Done;

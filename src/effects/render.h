@@ -24,7 +24,8 @@ using RenderProgress = std::function<bool(int percent)>;
 // end, plus the silent group that carries the echo and flanger tails, into outName
 // through a temporary that replaces outName only when complete. trackHeader is the track's
 // header as read; the output's is a copy made 16-bit stereo with the sizes filled in.
-// renderBuffer holds RenderBufferSamples. With parallel the engine's work is shared with a
+// renderBuffer holds RenderBufferSamples: a block's two channels, before they are
+// interleaved into the file's bytes. With parallel the engine's work is shared with a
 // second thread, which the render starts and ends (the result is the same); the caller's
 // thread calls progress.
 RenderStatus RenderToWav(EffectsEngine& engine, const WavHeader& trackHeader, std::string_view outName,
