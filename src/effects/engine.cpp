@@ -61,7 +61,7 @@ uint32_t EffectsEngine::LoadNext(LoadMode mode) {
   return bytes;
 }
 
-uint32_t EffectsEngine::LoadBlock(LoadMode mode, bool poll) {
+uint32_t EffectsEngine::LoadBlock(LoadMode mode, const std::function<void()>& poll) {
   const uint32_t bytes = LoadNext(mode);
   ProcessBlock(view.current, poll);
   return bytes;
@@ -87,10 +87,10 @@ int EffectsEngine::LoadAheadLimit() const {
 
 // --- the block stage -------------------------------------------------------------------------
 
-void EffectsEngine::ProcessBlock(int buffer, bool poll) {
+void EffectsEngine::ProcessBlock(int buffer, const std::function<void()>& poll) {
   blockStage.ApplySampleSteps(buffer);
   view.taps.Place(settings, ring, view.current);
-  if (poll && pollHook) pollHook();
+  if (poll) poll();
   blockStage.Equalise(buffer);
 }
 

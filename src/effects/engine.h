@@ -90,10 +90,12 @@ class EffectsEngine {
   // Loads the next block into buffer nextBuffer, converting the track's format (silence:
   // zeros), advances nextBuffer and runs ProcessBlock. Returns the source bytes that went
   // into the block (EngineBlockBytes for silence); a short read leaves the rest silent.
-  uint32_t LoadBlock(LoadMode mode, bool poll);
+  // poll, when given, is called at step 7 of the block stage (playback polls its panel
+  // there); what it changes applies to this block's equaliser.
+  uint32_t LoadBlock(LoadMode mode, const std::function<void()>& poll = {});
   // The block stage over buffer 1..count, in place, in this order: DL, DR, karaoke, LP, RP,
-  // the echo taps placed, the poll hook (when poll is set), the equaliser.
-  void ProcessBlock(int buffer, bool poll);
+  // the echo taps placed, poll (when given), the equaliser.
+  void ProcessBlock(int buffer, const std::function<void()>& poll = {});
   // Places tap 1..6 for the block just loaded: del x 44 frames before its frame 0.
   void LocateEchoTap(int tap);
   // The output stage for frame j of the block just loaded: flanger, echo mix, clamp. Each
@@ -122,9 +124,6 @@ class EffectsEngine {
   const BlockView& LoadedBlock() const { return view; }
   int LoadAheadLimit() const;
   void FinishSamples(BlockView& block, Channel channel, int first, int count, int16_t* out, ptrdiff_t stride);
-
-  // Called at step 7 of the block stage when poll is set; nothing when empty.
-  std::function<void()> pollHook;
 
   // --- work that depends on settings alone ---------------------------------------------
   // Designs band 1..6 from its Q setting for DesignRate(); a band of type 0 keeps its last

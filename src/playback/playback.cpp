@@ -35,11 +35,7 @@ constexpr int FadeMs = 8;
 }  // namespace
 
 Playback::Playback(PanelMemory& panelMemory, EffectsEngine& engine)
-    : engine(engine), panel(panelMemory, engine, Settings), memory(panelMemory) {
-  engine.pollHook = [this] { panel.Poll(); };
-}
-
-Playback::~Playback() { engine.pollHook = nullptr; }
+    : engine(engine), panel(panelMemory, engine, Settings), memory(panelMemory) {}
 
 uint32_t Playback::StreamHalf(int half, LoadMode mode) {
   uint32_t total = 0;
@@ -47,7 +43,7 @@ uint32_t Playback::StreamHalf(int half, LoadMode mode) {
   int16_t samples[PollEverySamples];
   Gf1BulkWriter writer;
   for (int block = 0; block < BlocksPerHalf; ++block) {
-    total += engine.LoadBlock(mode, true);
+    total += engine.LoadBlock(mode, pollPanel);
     if (panel.stopRequest && mode == LoadMode::Read) return total;
     for (Channel channel : {Channel::Left, Channel::Right}) {
       uint32_t area = channel == Channel::Left ? LeftArea : RightArea;

@@ -4,6 +4,7 @@
 // through the program's engine and owns its panel.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "effects/engine.h"
 #include "panel/panel.h"
@@ -20,7 +21,6 @@ class Playback {
   // the source bytes read for them.
   uint32_t StreamHalf(int half, LoadMode mode);
 
-  ~Playback();
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
 
@@ -41,6 +41,8 @@ class Playback {
 
   EffectsEngine& engine;
   Panel panel;
+  // What the engine calls in each block's stage: the panel's poll, given at each load.
+  const std::function<void()> pollPanel = [this] { panel.Poll(); };
   PanelMemory& memory;
   uint8_t fillHalf = 0;
   // The Idx box: how long the loop waited for the card before this fill, in milliseconds;

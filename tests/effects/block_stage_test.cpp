@@ -62,12 +62,12 @@ TEST(Formats, SilenceModeAndTheRingAdvancing) {
   EngineFixture f(3);
   f.UseFrames(MakeFrames(100, [](int) { return 5; }, [](int) { return 6; }));
   EXPECT_EQ(f.engine.NextBuffer(), 1);
-  EXPECT_EQ(f.engine.LoadBlock(LoadMode::Silence, false), EngineBlockBytes);
+  EXPECT_EQ(f.engine.LoadBlock(LoadMode::Silence), EngineBlockBytes);
   EXPECT_EQ(f.engine.CurrentBuffer(), 1);
   EXPECT_EQ(f.engine.Buffer(1).Samples(Channel::Left)[0], 0);
-  EXPECT_EQ(f.engine.LoadBlock(LoadMode::Read, false), 400u);
+  EXPECT_EQ(f.engine.LoadBlock(LoadMode::Read), 400u);
   EXPECT_EQ(f.engine.Buffer(2).Samples(Channel::Right)[99], 6);
-  EXPECT_EQ(f.engine.LoadBlock(LoadMode::Read, false), 0u);
+  EXPECT_EQ(f.engine.LoadBlock(LoadMode::Read), 0u);
   EXPECT_EQ(f.engine.NextBuffer(), 1) << "buffer 3 was the last";
   // A reset zeroes the ring, prefixes included, but nextBuffer runs on.
   f.engine.Buffer(2).left[0] = 9;
@@ -147,17 +147,17 @@ TEST(BlockStage, PollHookRunsOnlyWhenAskedAndItsChangesApplyToThisBlock) {
   EngineFixture f;
   f.UseFrames(MakeFrames(3 * EngineBlockFrames, [](int) { return 1000; }, [](int) { return 1000; }));
   int polls = 0;
-  f.engine.LoadBlock(LoadMode::Read, true);  // no hook set: nothing happens
-  f.engine.pollHook = [&] {
+  f.engine.LoadBlock(LoadMode::Read, {});  // nothing to call: nothing happens
+  const std::function<void()> poll = [&] {
     ++polls;
     f.settings.EQ = 1;  // switched on in the poll: this block's step 8 runs
     f.settings.Q[1] = EqBand {20, 10, K0Offset, 3};  // a 20 Hz low-pass: a slow start
     f.engine.DesignBand(1);
   };
-  f.engine.LoadBlock(LoadMode::Read, false);
+  f.engine.LoadBlock(LoadMode::Read);
   EXPECT_EQ(polls, 0);
   EXPECT_EQ(f.engine.Buffer(2).Samples(Channel::Left)[100], 1000);
-  f.engine.LoadBlock(LoadMode::Read, true);
+  f.engine.LoadBlock(LoadMode::Read, poll);
   EXPECT_EQ(polls, 1);
   EXPECT_NE(f.engine.Buffer(3).Samples(Channel::Left)[100], 1000) << "equalised in the block that polled";
   EXPECT_EQ(f.engine.Buffer(3).Samples(Channel::Right)[100], 1000) << "band 4 is off";

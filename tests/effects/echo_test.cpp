@@ -103,7 +103,7 @@ TEST(Echo, ChangesInTheMiddleOfABlock) {
     f.UseFrames(ramp);
     f.engine.Reset();
     f.NextBlock();
-    f.engine.LoadBlock(LoadMode::Read, false);
+    f.engine.LoadBlock(LoadMode::Read);
     run(f, 0, 100);
     f.settings.E[1].del = 10;
     run(f, 100, B - 100);
@@ -120,7 +120,7 @@ TEST(Echo, ChangesInTheMiddleOfABlock) {
     f.UseFrames(ramp);
     f.engine.Reset();
     f.NextBlock();
-    f.engine.LoadBlock(LoadMode::Read, false);
+    f.engine.LoadBlock(LoadMode::Read);
     run(f, 0, 100);
     f.settings.EC = 1;
     run(f, 100, B - 100);

@@ -19,7 +19,7 @@ void EngineFixture::UseTrack(const std::vector<uint8_t>& bytes, WavKind kind) {
 void EngineFixture::UseFrames(const std::vector<Frame>& frames) { UseTrack(StereoBytes(frames), WavKind::Stereo16); }
 
 std::vector<Frame> EngineFixture::NextBlock(uint32_t* bytes) {
-  uint32_t got = engine.LoadBlock(LoadMode::Read, false);
+  uint32_t got = engine.LoadBlock(LoadMode::Read);
   if (bytes) *bytes = got;
   std::vector<int16_t> left(EngineBlockFrames), right(EngineBlockFrames);
   engine.FinishSamples(Channel::Left, 0, EngineBlockFrames, left.data(), 1);

@@ -159,8 +159,8 @@ TEST(Output, OneCallPerSampleEqualsOneCallPerRun) {
   configure(runs);
   const int lengths[] = {1, 3, 2048, 7, 4000, 2133};
   for (int k = 0; k < 5; ++k) {
-    single.engine.LoadBlock(LoadMode::Read, false);
-    runs.engine.LoadBlock(LoadMode::Read, false);
+    single.engine.LoadBlock(LoadMode::Read);
+    runs.engine.LoadBlock(LoadMode::Read);
     for (Channel c : {Channel::Left, Channel::Right}) {
       std::vector<int16_t> a(B), b(2 * B);
       for (int j = 0; j < B; ++j) a[j] = single.engine.FinishSample(c, j);

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static int16_t left[EngineBlockFrames], right[EngineBlockFrames];
   for (int block = 0; block < BlocksAtMost; ++block) {
-    uint32_t bytes = engine.LoadBlock(LoadMode::Read, false);
+    uint32_t bytes = engine.LoadBlock(LoadMode::Read);
     Require(bytes <= EngineBlockBytes, "a block takes at most its own bytes");
     engine.FinishSamples(Channel::Left, 0, EngineBlockFrames, left, 1);
     engine.FinishSamples(Channel::Right, 0, EngineBlockFrames, right, 1);
