@@ -75,6 +75,10 @@ class Panel {
   bool quitRequest = false;
   // Set by a track switch; the playback restarts its status label cycle and clears it.
   bool trackSwitched = false;
+  // Set by the playback once its voices run. Until then the desktop's commands wait in
+  // their queue, as keys wait in the key buffer: a pause or stop taken while the voices
+  // start would be undone by the start.
+  bool voicesRunning = false;
 
  private:
   struct Point {

@@ -183,7 +183,7 @@ void Panel::SetChannelVolumes(double fraction) {
 // Quit are Esc, Next and Previous are PgUp and PgDn.
 void Panel::MediaCommands() {
   MediaCommand command;
-  if (!TakeMediaCommand(command)) return;
+  if (!voicesRunning || !TakeMediaCommand(command)) return;
   using Kind = MediaCommand::Kind;
   switch (command.kind) {
     case Kind::Play:

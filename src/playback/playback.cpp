@@ -207,6 +207,7 @@ bool Playback::PlayTrack() {
   playingLabelCount = 1;
   panel.stopRequest = false;
   panel.trackSwitched = false;
+  panel.voicesRunning = true;
   // Only silence went through the engine so far: a reset now leaves the ring, the
   // equaliser history and the flanger exactly as processed silence left them, with the
   // flanger's steps back at 0.
