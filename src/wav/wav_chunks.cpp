@@ -118,7 +118,7 @@ WavHeader PlainWavHeader(uint16_t channels, uint32_t rate, uint16_t bits, uint32
   header.Set16(20, PcmFormatTag);
   header.SetChannels(channels);
   header.SetSampleRate(rate);
-  const uint16_t frameBytes = static_cast<uint16_t>(channels * bits / 8);
+  const uint16_t frameBytes = static_cast<uint16_t>(uint32_t {channels} * bits / 8);
   header.SetByteRate(rate * frameBytes);
   header.SetBlockAlign(frameBytes);
   header.SetBitsPerSample(bits);
