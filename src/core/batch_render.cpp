@@ -50,12 +50,6 @@ int UsageError(const std::string& message) {
   return ExitAfterUsage;
 }
 
-// The file-name part of a name that may use either separator.
-std::string BaseName(const std::string& name) {
-  size_t slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 // Opens the track and checks its header on the main thread (the header check keeps the
 // facts of the file in shared records). A refused track keeps its message.
 void OpenJob(RenderJob& job) {

@@ -29,11 +29,6 @@ const Track* CurrentEntry() {
 
 int64_t FrameBytes() { return std::max<int64_t>(CurrentTrack.info.blockBytes / BlockFrames, 1); }
 
-std::string BaseName(const std::string& name) {
-  size_t slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 }  // namespace
 
 MediaStatus DesktopPlayer::Status() const {

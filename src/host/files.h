@@ -19,6 +19,9 @@
 // of its path, so lists made on DOS find their files.
 std::string HostPath(std::string_view dosName);
 
+// The file-name part of a name that may use either separator.
+std::string BaseName(std::string_view name);
+
 // The directory of the running executable, ending in "/".
 std::string ExecutableDirectory();
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "host/backend.h"
 #include "host/exit.h"
@@ -257,20 +256,20 @@ void Drop(MprisBus::Connection& connection) {
 // Tells the desktop what changed since the last look.
 void Publish(MprisBus::Connection& connection) {
   MediaPlayerState& state = connection.state;
-  std::vector<const char*> changed;
+  // It runs at every input read: the names go in a fixed list, nothing is allocated.
+  const char* changed[4] = {};
+  int count = 0;
   MediaStatus status = state.Status();
-  if (status != connection.status) changed.push_back("PlaybackStatus");
+  if (status != connection.status) changed[count++] = "PlaybackStatus";
   uint64_t trackKey = state.TrackKey();
-  if (trackKey != connection.trackKey) changed.push_back("Metadata");
+  if (trackKey != connection.trackKey) changed[count++] = "Metadata";
   double volume = state.Volume();
-  if (volume != connection.volume) changed.push_back("Volume");
+  if (volume != connection.volume) changed[count++] = "Volume";
   connection.status = status;
   connection.trackKey = trackKey;
   connection.volume = volume;
-  if (!changed.empty()) {
-    changed.push_back(nullptr);
-    sd_bus_emit_properties_changed_strv(connection.bus, ObjectPath, PlayerInterface,
-                                        const_cast<char**>(changed.data()));
+  if (count > 0) {
+    sd_bus_emit_properties_changed_strv(connection.bus, ObjectPath, PlayerInterface, const_cast<char**>(changed));
   }
   if (TakeMediaSeekReport()) {
     sd_bus_emit_signal(connection.bus, ObjectPath, PlayerInterface, "Seeked", "x", state.PositionUs());

@@ -89,3 +89,8 @@ std::string ExecutableDirectory() {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
+
+std::string BaseName(std::string_view name) {
+  size_t slash = name.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}

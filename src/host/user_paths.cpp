@@ -37,7 +37,7 @@ std::string InstalledDataDirectory() {
 }
 
 std::string UserSettingsDirectory(const char* (*environment)(const char*)) {
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // A relative XDG_CONFIG_HOME is ignored, as desktops do.
   const char* config = environment("XDG_CONFIG_HOME");
   if (config && config[0] == '/') return WithSlash(config) + "kora/";
   const char* home = environment("HOME");

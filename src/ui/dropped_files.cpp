@@ -11,11 +11,6 @@
 
 namespace {
 
-std::string BaseName(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file as a track with its time; the message to show when it cannot be one.
 const char* TrackOfFile(const std::string& name, Track& track) {
   DosFile wav;
