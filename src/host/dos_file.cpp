@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -64,13 +65,14 @@ bool DosFile::Open(std::string_view dosName) {
   if (path.empty()) return false;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0 ||
-      !(file = ::fdopen(fd, "rb"))) {
-    ::close(fd);
+  int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) return false;
+  if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode) || ::fcntl(opened, F_SETFL, 0) != 0) {
+    ::close(opened);
     return false;
   }
+  fd = opened;
+  position = 0;
   device = info.st_dev;
   inode = info.st_ino;
   OpenForReading().Add({device, inode});
@@ -79,23 +81,39 @@ bool DosFile::Open(std::string_view dosName) {
 
 void DosFile::Close() {
   view.reset();
-  if (!file) return;
-  std::fclose(file);
-  file = nullptr;
+  if (fd < 0) return;
+  ::close(fd);
+  fd = -1;
   OpenForReading().Remove({device, inode});
 }
 
+bool DosFile::ReadFileAt(uint64_t at, void* buffer, size_t count, size_t& got) {
+  got = 0;
+  if (fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (got < count) {
+    if (at + got > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return true;  // past any end
+    ssize_t n = ::pread(fd, bytes + got, count - got, static_cast<off_t>(at + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 size_t DosFile::Read(void* buffer, size_t count) {
-  if (!file) RuntimeIoError(EBADF);
-  if (view) return ReadView(buffer, count);
-  size_t got = std::fread(buffer, 1, count, file);
-  if (got < count && std::ferror(file)) RuntimeIoError(errno ? errno : EIO);
+  size_t got = 0;
+  if (!TryRead(buffer, count, got)) RuntimeIoError(errno ? errno : EIO);
   return got;
 }
 
 bool DosFile::TryRead(void* buffer, size_t count, size_t& got) {
   got = 0;
-  if (!file) {
+  if (fd < 0) {
     errno = EBADF;
     return false;
   }
@@ -103,34 +121,29 @@ bool DosFile::TryRead(void* buffer, size_t count, size_t& got) {
     got = ReadView(buffer, count);
     return true;
   }
-  got = std::fread(buffer, 1, count, file);
-  return !(got < count && std::ferror(file));
+  bool ok = ReadFileAt(position, buffer, count, got);
+  position += got;
+  return ok;
 }
 
-void DosFile::Seek(uint64_t position) {
+void DosFile::Seek(uint64_t to) {
+  if (fd < 0) RuntimeIoError(EBADF);
   if (view) {
-    viewPosition = position;
+    viewPosition = to;
     return;
   }
-  if (!file || fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0) {
-    RuntimeIoError(file ? errno : EBADF);
-  }
+  if (to > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) RuntimeIoError(EINVAL);
+  position = to;
 }
 
 uint64_t DosFile::Position() {
-  if (!file) RuntimeIoError(EBADF);
-  if (view) return viewPosition;
-  off_t at = ftello(file);
-  if (at < 0) RuntimeIoError(errno);
-  return static_cast<uint64_t>(at);
+  if (fd < 0) RuntimeIoError(EBADF);
+  return view ? viewPosition : position;
 }
 
 uint64_t DosFile::Size() {
-  if (!file) RuntimeIoError(EBADF);
-  if (view) return view->Size();
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0) RuntimeIoError(errno);
-  return static_cast<uint64_t>(info.st_size);
+  if (fd < 0) RuntimeIoError(EBADF);
+  return view ? view->Size() : RawSize();
 }
 
 [[noreturn]] void RuntimeIoError(int error) {

@@ -1,5 +1,7 @@
 // The view side of DosFile: what its readers see through a view, and the file's own bytes
 // for the view.
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "host/files.h"
@@ -15,17 +17,15 @@ size_t DosFile::ReadView(void* buffer, size_t count) {
   return got;
 }
 
-size_t DosFile::ReadRaw(uint64_t position, void* buffer, size_t count) {
-  if (!file) RuntimeIoError(EBADF);
-  if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0) RuntimeIoError(errno);
-  size_t got = std::fread(buffer, 1, count, file);
-  if (got < count && std::ferror(file)) RuntimeIoError(errno ? errno : EIO);
+size_t DosFile::ReadRaw(uint64_t at, void* buffer, size_t count) {
+  size_t got = 0;
+  if (!ReadFileAt(at, buffer, count, got)) RuntimeIoError(errno ? errno : EIO);
   return got;
 }
 
 uint64_t DosFile::RawSize() {
-  if (!file) RuntimeIoError(EBADF);
+  if (fd < 0) RuntimeIoError(EBADF);
   struct stat info {};
-  if (fstat(fileno(file), &info) != 0) RuntimeIoError(errno);
+  if (fstat(fd, &info) != 0) RuntimeIoError(errno);
   return static_cast<uint64_t>(info.st_size);
 }

@@ -27,6 +27,8 @@ std::string ExecutableDirectory();
 
 // A file opened for reading, with a record size of one byte. A read failure inside the
 // open file is the run time's input/output error stop, as the program was built to expect.
+// Reads go straight from the file into the caller's buffer, one system call for a block,
+// at a position the object keeps: a seek costs nothing.
 // Only regular files open: a FIFO, a device or a directory counts as a file that cannot be
 // opened, and opening never waits.
 class DosFile {
@@ -37,7 +39,7 @@ class DosFile {
   DosFile& operator=(const DosFile&) = delete;
 
   bool Open(std::string_view dosName);
-  bool IsOpen() const { return file != nullptr; }
+  bool IsOpen() const { return fd >= 0; }
   void Close();
   // Reads up to count bytes; returns how many were read (fewer only at the end).
   size_t Read(void* buffer, size_t count);
@@ -56,7 +58,10 @@ class DosFile {
   uint64_t RawSize();
 
  private:
-  std::FILE* file = nullptr;
+  // False on failure (errno tells why); got holds the bytes read, fewer only at the end.
+  bool ReadFileAt(uint64_t at, void* buffer, size_t count, size_t& got);
+  int fd = -1;
+  uint64_t position = 0;
   std::unique_ptr<FileView> view;
   uint64_t viewPosition = 0;
   size_t ReadView(void* buffer, size_t count);

@@ -147,6 +147,19 @@ TEST(DosFile, ReadsAndSeeks) {
   EXPECT_EQ(file.Read(buffer, 8), 4u);
   EXPECT_EQ(std::string(buffer, 4), "6789");
   EXPECT_EQ(file.Position(), 10u);
+  EXPECT_EQ(file.Read(buffer, 8), 0u) << "at the end";
+  file.Seek(100);
+  EXPECT_EQ(file.Read(buffer, 8), 0u) << "past the end";
+  EXPECT_EQ(file.Position(), 100u);
+
+  // Reads go on where the last one stopped; the view's raw reads leave that place alone.
+  file.Seek(1);
+  EXPECT_EQ(file.Read(buffer, 3), 3u);
+  EXPECT_EQ(file.ReadRaw(7, buffer + 3, 8), 3u);
+  EXPECT_EQ(file.Read(buffer + 6, 2), 2u);
+  EXPECT_EQ(std::string(buffer, 8), "12378945");
+  file.Close();
+  EXPECT_FALSE(file.IsOpen());
 }
 
 TEST(FindFiles, GivesAttributesAndSizes) {
