@@ -16,6 +16,6 @@ EnsurePackages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-BuildPackages=(g++ cmake make pkg-config libsdl2-dev libsdl2-gfx-dev libpng-dev libsndfile1-dev libsystemd-dev)
+BuildPackages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libsdl2-gfx-dev libpng-dev libsndfile1-dev libsystemd-dev)
 TestPackages=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth sox clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils man-db groff-base dbus-daemon playerctl systemd)

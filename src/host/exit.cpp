@@ -1,5 +1,8 @@
 #include "host/exit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +16,15 @@ namespace {
 std::vector<ExitHook> exitHooks;
 void (*graphicsCloser)() = nullptr;
 volatile std::sig_atomic_t stopSignal = 0;
+int stopPipe[2] = {-1, -1};  // a byte in it for each signal noted, for waits that poll
 
-void NoteStopSignal(int signal) { stopSignal = signal; }
+void NoteStopSignal(int signal) {
+  stopSignal = signal;
+  if (stopPipe[1] >= 0) {
+    const char note = 1;
+    [[maybe_unused]] ssize_t written = ::write(stopPipe[1], &note, 1);
+  }
+}
 
 // Memory kept back from the start and given up when memory runs out, so that the way out
 // (leaving graphics mode, the last message, the exit hooks) has room to run. Large enough
@@ -70,10 +80,13 @@ void StopWhenMemoryRunsOut(void (*stop)()) {
 }
 
 void CatchStopSignals() {
+  if (stopPipe[0] < 0 && ::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe[0] = stopPipe[1] = -1;
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, NoteStopSignal);
 }
 
 bool StopSignalPending() { return stopSignal != 0; }
+
+int StopSignalFd() { return stopPipe[0]; }
 
 void CheckStopSignal() {
   int signal = stopSignal;

@@ -27,6 +27,9 @@ void CheckStopSignal();
 // Whether a stop signal has arrived, for a loop that must wind its own work down (other
 // threads) before CheckStopSignal ends the program.
 bool StopSignalPending();
+// Readable once a stop signal has arrived (-1 before CatchStopSignals): a wait that polls
+// descriptors includes it, so that a signal ends the wait whichever thread it came to.
+int StopSignalFd();
 
 // Graphics mode registers how it is left; LeaveGraphics does that if it is open.
 void SetGraphicsCloser(void (*closer)());

@@ -42,7 +42,9 @@ int latchedClick = 0;
 int cursorCount = -1;
 
 constexpr uint64_t ScriptGraceUs = 10ull * 60 * 1000 * 1000;
-constexpr int IdlePollMs = 100;
+// The longest sleep while the program waits for input: the window's events, the session
+// bus and the stop signals end it sooner.
+constexpr int IdlePollMs = 1000;
 
 [[noreturn]] void EndForLackOfInput(const char* why) {
   std::fprintf(stderr, "kora: %s\n", why);

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "host/backend.h"
+#include "host/exit.h"
 #include "host/input.h"
 #include "host/input_state.h"
 #include "host/keymap.h"
@@ -26,6 +28,7 @@
 #include "host/screen.h"
 #include "host/user_paths.h"
 #include "host/window_drop.h"
+#include "host/x11_link.h"
 
 namespace {
 
@@ -38,10 +41,10 @@ const char* const Arrow[ArrowHeight] = {
     "121 1221   ", "11  1221   ", "1    1221  ", "     1221  ", "      1221 ", "      111  ",
 };
 
-// SDL's wait sleeps on the window's own events only. While it sleeps, a thread watches the
-// session bus's socket and posts an event when a call comes in, so the call is answered at
-// once and the wait needs no timeout for it. The thread only polls: the bus itself is
-// serviced on the main thread.
+// Where the window is not on an X server, SDL's wait sleeps on the window's own events
+// only. While it sleeps, a thread watches the session bus's socket and posts an event when
+// a call comes in, so the call is answered at once and the wait needs no timeout for it.
+// The thread only polls: the bus itself is serviced on the main thread.
 class BusWaker {
  public:
   ~BusWaker() {
@@ -161,12 +164,14 @@ class WindowBackend final : public VideoBackend {
       return NoDisplayError;
     }
     layoutStale = true;
+    link = X11Link::Attach(window);
     SDL_ShowCursor(SDL_DISABLE);  // the program shows its own arrow when its driver says so
     SDL_StartTextInput();
     return 0;
   }
 
   void Close() override {
+    link.reset();
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
     shown = false;
@@ -198,7 +203,7 @@ class WindowBackend final : public VideoBackend {
       for (int i = first; i < std::min(count, first + RectsAtOnce); ++i) {
         if (Copy(surface, changed[i], out[n])) ++n;
       }
-      if (n > 0) SDL_UpdateWindowSurfaceRects(window, out, n);
+      if (n > 0 && !(link && link->Put(surface, out, n))) SDL_UpdateWindowSurfaceRects(window, out, n);
     }
   }
 
@@ -212,6 +217,10 @@ class WindowBackend final : public VideoBackend {
       uint64_t now = SDL_GetTicks64();
       if (now - lastPoll < EventPollMs) return;
       lastPoll = now;
+    }
+    if (timeoutMs > 0 && link) {
+      WaitOnSockets(timeoutMs);
+      return;
     }
     SDL_Event event;
     bool got = false;
@@ -233,6 +242,32 @@ class WindowBackend final : public VideoBackend {
   }
 
  private:
+  // One sleep in one poll: the X server's socket, the session bus's and the stop signals',
+  // ended by the first of them or the timeout. SDL reads what the server sent before the
+  // sleep, so nothing already read waits behind it, and after it.
+  void WaitOnSockets(int timeoutMs) {
+    lastPoll = SDL_GetTicks64();
+    if (TakeEvents()) return;
+    pollfd fds[3] = {{link->Socket(), POLLIN, 0}, {-1, 0, 0}, {StopSignalFd(), POLLIN, 0}};
+    int busFd = -1;
+    short busEvents = 0;
+    if (MprisBusWaitFd(busFd, busEvents)) fds[1] = pollfd {busFd, busEvents, 0};
+    if (poll(fds, 3, timeoutMs) > 0 && fds[1].revents != 0) ServiceMprisBus(true);
+    TakeEvents();
+  }
+
+  // Reads what the server sent and handles every event queued; false when there was none.
+  bool TakeEvents() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    bool any = false;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      Handle(event);
+      any = true;
+    }
+    return any;
+  }
+
   void Handle(const SDL_Event& event) {
     switch (event.type) {
       case SDL_QUIT: ExitProgram(ExitNormal);
@@ -393,6 +428,7 @@ class WindowBackend final : public VideoBackend {
   }
 
   SDL_Window* window = nullptr;
+  std::unique_ptr<X11Link> link;  // the window's X server, where it has one
   Picture last;        // the picture last presented
   bool shown = false;  // one has been
   std::vector<uint32_t> wide;  // for a surface of another pixel layout: the picture as 0x00RRGGBB

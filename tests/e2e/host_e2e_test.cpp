@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "e2e/window_pixels.h"
 #include "support/kora_session.h"
+#include "host/backend.h"
+#include "host/png.h"
 #include "support/wav_files.h"
 
 namespace fs = std::filesystem;
@@ -119,6 +122,7 @@ class VirtualDisplay {
     waitpid(server, nullptr, 0);
     server = 0;
   }
+  std::string Name() const { return ":" + std::to_string(number); }
   RunOptions Options() const {
     RunOptions options;
     // The X and D-Bus client libraries keep a few allocations to the end of the process,
@@ -149,6 +153,34 @@ TEST_F(KoraHost, WindowRunShowsTheSameScreen) {
   ASSERT_EQ(headless.status, 0) << headless.err;
   EXPECT_FALSE(windowShot.empty());
   EXPECT_EQ(windowShot, ReadFileBytes(dir / "shot.png"));
+}
+
+// What reaches the window is what the program drew: after a change, the window on the X
+// server shows the program's own screenshot of the moment, but for the mouse's arrow.
+TEST_F(KoraHost, WindowOnTheServerShowsTheFrameDrawn) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualDisplay display;
+  RunOptions options = display.Options();
+  WriteText(dir / "session.script", "wait 500\nkey Right\nwait 500\nshot shot.png\nwait 4000\nkey Esc\n");
+  StartedProgram started = StartAsIs({"--clock=real", "--script=session.script", "song.wav"}, options);
+  for (int i = 0; i < 200 && !fs::exists(dir / "shot.png"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the frame after the shot is out
+  int width = 0, height = 0;
+  std::vector<uint32_t> window = WindowPixels(display.Name(), "KORA", width, height);
+  ProgramRun run = FinishProgram(started);
+  ASSERT_EQ(run.status, 0) << run.err;
+  int shotWidth = 0, shotHeight = 0;
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(LoadPngRgb(dir / "shot.png", shotWidth, shotHeight, rgb));
+  ASSERT_EQ(width, shotWidth);
+  ASSERT_EQ(height, shotHeight);
+  ASSERT_EQ(window.size(), static_cast<size_t>(width) * height);
+  int differing = 0;
+  for (size_t i = 0; i < window.size(); ++i) {
+    uint32_t drawn = static_cast<uint32_t>(rgb[3 * i]) << 16 | static_cast<uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    if (window[i] != drawn) ++differing;
+  }
+  EXPECT_LE(differing, ArrowWidth * ArrowHeight) << "of " << width * height << " pixels";
 }
 
 // The display going away under a running window (the X server ended, the session closed)
