@@ -43,8 +43,9 @@ int cursorCount = -1;
 
 constexpr uint64_t ScriptGraceUs = 10ull * 60 * 1000 * 1000;
 // The longest sleep while the program waits for input: the window's events, the session
-// bus and the stop signals end it sooner.
-constexpr int IdlePollMs = 1000;
+// bus and the stop signals end it sooner. Text from an input method may come in only when
+// the window's events are looked at.
+constexpr int IdlePollMs = 250;
 
 [[noreturn]] void EndForLackOfInput(const char* why) {
   std::fprintf(stderr, "kora: %s\n", why);

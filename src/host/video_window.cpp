@@ -217,6 +217,10 @@ class WindowBackend final : public VideoBackend {
       uint64_t now = SDL_GetTicks64();
       if (now - lastPoll < EventPollMs) return;
       lastPoll = now;
+      if (link) {
+        TakeEvents();
+        return;
+      }
     }
     if (timeoutMs > 0 && link) {
       WaitOnSockets(timeoutMs);
@@ -243,8 +247,8 @@ class WindowBackend final : public VideoBackend {
 
  private:
   // One sleep in one poll: the X server's socket, the session bus's and the stop signals',
-  // ended by the first of them or the timeout. SDL reads what the server sent before the
-  // sleep, so nothing already read waits behind it, and after it.
+  // ended by the first of them or the timeout. Whatever the server sent before is taken
+  // first, so nothing already read waits behind the sleep.
   void WaitOnSockets(int timeoutMs) {
     lastPoll = SDL_GetTicks64();
     if (TakeEvents()) return;
@@ -252,12 +256,21 @@ class WindowBackend final : public VideoBackend {
     int busFd = -1;
     short busEvents = 0;
     if (MprisBusWaitFd(busFd, busEvents)) fds[1] = pollfd {busFd, busEvents, 0};
-    if (poll(fds, 3, timeoutMs) > 0 && fds[1].revents != 0) ServiceMprisBus(true);
-    TakeEvents();
+    if (poll(fds, 3, timeoutMs) <= 0) return;
+    if (fds[1].revents != 0) ServiceMprisBus(true);
+    if (fds[0].revents != 0) TakeEvents();
   }
 
-  // Reads what the server sent and handles every event queued; false when there was none.
+  // Handles every event the server sent; false when there was none. SDL's pump (several
+  // reads of the socket) runs when the one look finds something, and at least every
+  // FullPumpMs anyway: text from an input method comes in through it.
   bool TakeEvents() {
+    constexpr uint64_t FullPumpMs = 100;
+    uint64_t now = SDL_GetTicks64();
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !link->Pending() && now - lastPump < FullPumpMs) {
+      return false;
+    }
+    lastPump = now;
     SDL_PumpEvents();
     SDL_Event event;
     bool any = false;
@@ -439,6 +452,7 @@ class WindowBackend final : public VideoBackend {
   bool fullScreen = false;
   bool suppressText = false;
   uint64_t lastPoll = 0;  // SDL ticks (ms) of the last look at the event queue
+  uint64_t lastPump = 0;  // and of SDL's last pump
   BusWaker busWaker;
 };
 

@@ -19,6 +19,8 @@ class XlibLink final : public X11Link {
 
   int Socket() const override { return ConnectionNumber(display); }
 
+  bool Pending() override { return XEventsQueued(display, QueuedAfterFlush) > 0; }
+
   bool Put(SDL_Surface* surface, const SDL_Rect* rects, int count) override {
     if (!gc || !Wrap(surface)) return false;
     // The request carries the pixels: the surface may change as soon as this returns.

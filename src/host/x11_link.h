@@ -15,6 +15,9 @@ class X11Link {
   virtual ~X11Link() = default;
   // The connection's socket.
   virtual int Socket() const = 0;
+  // Sends what is buffered and reads what the server sent; true when events wait to be
+  // taken. One look at the socket: SDL's own pump makes several.
+  virtual bool Pending() = 0;
   // Sends the rectangles of the window's surface to the window, and returns at once. False
   // when the surface is one it cannot send (then SDL's own update must).
   virtual bool Put(SDL_Surface* surface, const SDL_Rect* rects, int count) = 0;
