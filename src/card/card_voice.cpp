@@ -1,5 +1,6 @@
 #include "card/card_voice.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -104,6 +105,21 @@ VoiceGains CardVoice::Gains() {
   return gains;
 }
 
+// The frames from the present position on, up to `most`, that can be taken as one run: after
+// each of them the voice is still within its loop (no end to handle), and, with
+// `beforeLast`, each reads a sample before the loop's last one (so its neighbour is the
+// next sample in memory). Within a run the position only grows, below PositionMask.
+int CardVoice::FramesOfRun(int most, bool beforeLast) const {
+  const int64_t step = frequency >> 1;
+  const int64_t last = loopEnd >> PositionFractionBits;
+  const int64_t limit = last << PositionFractionBits | PositionFractionMask;  // the last position within
+  int64_t highest = limit - step;  // the highest position a frame of the run may start at
+  if (beforeLast) highest = std::min(highest, (last << PositionFractionBits) - 1);
+  if (static_cast<int64_t>(position) > highest) return 0;
+  if (step == 0) return most;
+  return static_cast<int>(std::min<int64_t>(most, (highest - position) / step + 1));
+}
+
 template <bool Wide>
 void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
   const VoiceGains gains = Gains();
@@ -115,7 +131,14 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
   const uint32_t first = loopStart >> PositionFractionBits;
   const uint32_t last = loopEnd >> PositionFractionBits;
   const bool loop = control & VoiceLoop;
-  for (int i = 0; i < frames; ++i) {
+  int i = 0;
+  while (i < frames) {
+    if (int run = FramesOfRun(frames - i, true); run > 0) {
+      MixRun<Wide>(dram, left + i, right + i, run, gains);
+      i += run;
+      continue;
+    }
+    // The frame on the loop's last sample or the one that passes the end.
     uint32_t at = position >> PositionFractionBits;
     const int32_t fraction = static_cast<int32_t>(position & PositionFractionMask);
     int32_t sample = SampleAt(dram, at, Wide);
@@ -130,6 +153,44 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
     right[i] += (sample * gains.right) >> 16;
     position = (position + step) & PositionMask;
     if ((position >> PositionFractionBits) > last && !PassEnd()) return;
+    ++i;
+  }
+}
+
+template <bool Wide>
+void CardVoice::MixRun(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VoiceGains gains) {
+  const uint32_t step = frequency >> 1;
+  auto add = [&](int i, int32_t sample) {
+    left[i] += (sample * gains.left) >> 16;
+    right[i] += (sample * gains.right) >> 16;
+  };
+  if (step == 1u << PositionFractionBits && (position & PositionFractionMask) == 0) {
+    // A sample a frame, each the next one in memory: a 16-bit voice's words run on until
+    // its address wraps within the bank.
+    int i = 0;
+    while (i < frames) {
+      const uint32_t at = position >> PositionFractionBits;
+      int count = frames - i;
+      if (Wide) {
+        count = static_cast<int>(std::min<uint32_t>(count, 0x20000 - (at & 0x1FFFF)));
+        const uint8_t* bytes = dram + ((at & 0xC0000) | (at & 0x1FFFF) << 1);
+        for (int k = 0; k < count; ++k) add(i + k, static_cast<int16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8));
+      } else {
+        const uint8_t* bytes = dram + at;
+        for (int k = 0; k < count; ++k) add(i + k, static_cast<int8_t>(bytes[k]) * 256);
+      }
+      i += count;
+      position += static_cast<uint32_t>(count) << PositionFractionBits;
+    }
+    return;
+  }
+  for (int i = 0; i < frames; ++i) {
+    const uint32_t at = position >> PositionFractionBits;
+    const int32_t fraction = static_cast<int32_t>(position & PositionFractionMask);
+    int32_t sample = SampleAt(dram, at, Wide);
+    if (fraction != 0) sample += ((SampleAt(dram, at + 1, Wide) - sample) * fraction) >> PositionFractionBits;
+    add(i, sample);
+    position += step;
   }
 }
 
@@ -137,9 +198,16 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
 void CardVoice::AdvanceSilently(int frames) {
   const uint32_t step = frequency >> 1;
   const uint32_t last = loopEnd >> PositionFractionBits;
-  for (int i = 0; i < frames; ++i) {
+  int i = 0;
+  while (i < frames) {
+    if (int run = FramesOfRun(frames - i, false); run > 0) {
+      position += static_cast<uint32_t>(run) * step;
+      i += run;
+      continue;
+    }
     position = (position + step) & PositionMask;
     if ((position >> PositionFractionBits) > last && !PassEnd()) return;
+    ++i;
   }
 }
 

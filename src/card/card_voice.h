@@ -65,6 +65,11 @@ struct CardVoice {
  private:
   template <bool Wide>
   void MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames);
+  // Frames that pass no end and read no sample at the loop's last one, mixed without
+  // checking for either.
+  template <bool Wide>
+  void MixRun(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VoiceGains gains);
+  int FramesOfRun(int most, bool beforeLast) const;
   VoiceGains Gains();
   void AdvanceSilently(int frames);
   // One frame of a running ramp: every 1, 8, 64 or 512 frames (rate bits 7..6) the 12-bit
