@@ -98,6 +98,8 @@ void Gf1Card::Transfer(PortOp* ops, size_t count) {
   std::lock_guard guard(lock);
   Advance(PresentFrame());
   for (size_t i = 0; i < count; ++i) {
+    i += DramTraffic(ops + i, count - i);
+    if (i == count) break;
     PortOp& op = ops[i];
     switch (op.kind) {
       case PortOp::Kind::In8: op.value = Read8(op.port); break;
@@ -106,6 +108,60 @@ void Gf1Card::Transfer(PortOp* ops, size_t count) {
       case PortOp::Kind::Out16: Write16(op.port, op.value); break;
     }
   }
+}
+
+// The accesses that stream samples into DRAM and read them back for the meters, thousands
+// to a burst, taken straight from the start of ops: the register select, the DRAM address
+// registers, the DRAM data port, each with the effect Write8, Write16 or Read8 gives it. The
+// registers they touch are kept in locals meanwhile (a byte stored into DRAM could be any of
+// the card's members to the compiler). Gives the number of accesses taken.
+size_t Gf1Card::DramTraffic(PortOp* ops, size_t count) {
+  using Kind = PortOp::Kind;
+  const uint16_t selectPort = static_cast<uint16_t>(base + RegisterSelectPort);
+  const uint16_t lowPort = static_cast<uint16_t>(base + DataLowPort);
+  const uint16_t highPort = static_cast<uint16_t>(base + DataHighPort);
+  const uint16_t dataPort = static_cast<uint16_t>(base + DramDataPort);
+  uint8_t* const memory = dram.data();
+  uint8_t select = registerSelect;
+  uint16_t low = dramLow;
+  uint8_t high = dramHigh;
+  PortOp* op = ops;
+  PortOp* const end = ops + count;
+  for (; op != end; ++op) {
+    if (op->port == dataPort) {
+      const uint32_t address = (static_cast<uint32_t>(high) << 16 | low) & DramAddressMask;
+      if (op->kind == Kind::Out8) {
+        memory[address] = static_cast<uint8_t>(op->value);
+      } else if (op->kind == Kind::In8) {
+        op->value = memory[address];
+      } else {
+        break;
+      }
+    } else if (op->port == lowPort) {
+      if (op->kind != Kind::Out16 || select != RegDramLow) break;
+      low = op->value;
+      // Streaming goes on from here in pairs: the byte for the address, the next address.
+      const uint32_t bank = (static_cast<uint32_t>(high) << 16) & DramAddressMask;
+      for (; end - op > 2 && op[1].port == dataPort && op[1].kind == Kind::Out8 && op[2].port == lowPort &&
+             op[2].kind == Kind::Out16;
+           op += 2) {
+        memory[bank | low] = static_cast<uint8_t>(op[1].value);
+        low = op[2].value;
+      }
+    } else if (op->port == selectPort) {
+      if (op->kind != Kind::Out8) break;
+      select = static_cast<uint8_t>(op->value);
+    } else if (op->port == highPort) {
+      if (op->kind != Kind::Out8 || select != RegDramHigh) break;
+      high = static_cast<uint8_t>(op->value);
+    } else {
+      break;
+    }
+  }
+  registerSelect = select;
+  dramLow = low;
+  dramHigh = high;
+  return static_cast<size_t>(op - ops);
 }
 
 uint8_t Gf1Card::Read8(uint16_t port) {

@@ -77,6 +77,7 @@ class Gf1Card : public PortDevice {
   void Write8(uint16_t port, uint8_t value);
   uint16_t Read16(uint16_t port);
   void Write16(uint16_t port, uint16_t value);
+  size_t DramTraffic(PortOp* ops, size_t count);
 
   uint64_t PresentFrame() const;
   bool IdleForDevice() const;
