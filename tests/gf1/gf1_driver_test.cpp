@@ -266,6 +266,20 @@ TEST_F(Gf1OnCard, BurstsMakeTheAccessesOfTheSingleCalls) {
     void (*burst)(const std::vector<int16_t>&, std::vector<uint8_t>&);
   };
   const Case cases[] = {
+      {"samples streamed from 0x2FE01: a sample's bytes either side of the 64 KB boundary",
+       [](const std::vector<int16_t>& s, std::vector<uint8_t>&) {
+         Gf1BulkWriter writer;
+         writer.Begin(0x2FE01);
+         for (int16_t v : s) {
+           writer.Put(static_cast<uint8_t>(v));
+           writer.Put(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+         }
+       },
+       [](const std::vector<int16_t>& s, std::vector<uint8_t>&) {
+         Gf1BulkWriter writer;
+         writer.Begin(0x2FE01);
+         writer.PutSamples(s.data(), s.size());
+       }},
       {"samples streamed from 0x2FE00",
        [](const std::vector<int16_t>& s, std::vector<uint8_t>&) {
          Gf1BulkWriter writer;
