@@ -43,6 +43,26 @@ inline int32_t SampleAt(const uint8_t* dram, uint32_t address, bool wide) {
   return static_cast<int16_t>(dram[byte] | dram[byte + 1] << 8);
 }
 
+// Runs of samples one a frame, each the next in memory, added to the sums at the gains:
+// built for each vector level.
+VECTOR_BODY void AddWords(const uint8_t* bytes, int32_t* left, int32_t* right, int frames, int32_t gainLeft,
+                          int32_t gainRight) {
+  for (int i = 0; i < frames; ++i) {
+    const int32_t sample = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    left[i] += (sample * gainLeft) >> 16;
+    right[i] += (sample * gainRight) >> 16;
+  }
+}
+
+VECTOR_BODY void AddBytes(const uint8_t* bytes, int32_t* left, int32_t* right, int frames, int32_t gainLeft,
+                          int32_t gainRight) {
+  for (int i = 0; i < frames; ++i) {
+    const int32_t sample = static_cast<int8_t>(bytes[i]) * 256;
+    left[i] += (sample * gainLeft) >> 16;
+    right[i] += (sample * gainRight) >> 16;
+  }
+}
+
 }  // namespace
 
 VoiceGains GainsFor(uint16_t volumeRegister, uint8_t pan) {
@@ -52,13 +72,13 @@ VoiceGains GainsFor(uint16_t volumeRegister, uint8_t pan) {
           static_cast<int32_t>(std::lround(gain * place.right))};
 }
 
-void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
+void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VectorLevel level) {
   if (!Running()) return;
   auto mix = [&](int at, int count) {
     if (control & Voice16Bit) {
-      MixSamples<true>(dram, left + at, right + at, count);
+      MixSamples<true>(dram, left + at, right + at, count, level);
     } else {
-      MixSamples<false>(dram, left + at, right + at, count);
+      MixSamples<false>(dram, left + at, right + at, count, level);
     }
   };
   if (!Ramping()) {
@@ -121,7 +141,7 @@ int CardVoice::FramesOfRun(int most, bool beforeLast) const {
 }
 
 template <bool Wide>
-void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
+void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VectorLevel level) {
   const VoiceGains gains = Gains();
   if (gains.left == 0 && gains.right == 0) {
     AdvanceSilently(frames);  // adds nothing to the mix, but keeps its place
@@ -134,7 +154,7 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
   int i = 0;
   while (i < frames) {
     if (int run = FramesOfRun(frames - i, true); run > 0) {
-      MixRun<Wide>(dram, left + i, right + i, run, gains);
+      MixRun<Wide>(dram, left + i, right + i, run, gains, level);
       i += run;
       continue;
     }
@@ -158,12 +178,9 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
 }
 
 template <bool Wide>
-void CardVoice::MixRun(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VoiceGains gains) {
+void CardVoice::MixRun(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VoiceGains gains,
+                       VectorLevel level) {
   const uint32_t step = frequency >> 1;
-  auto add = [&](int i, int32_t sample) {
-    left[i] += (sample * gains.left) >> 16;
-    right[i] += (sample * gains.right) >> 16;
-  };
   if (step == 1u << PositionFractionBits && (position & PositionFractionMask) == 0) {
     // A sample a frame, each the next one in memory: a 16-bit voice's words run on until
     // its address wraps within the bank.
@@ -174,10 +191,9 @@ void CardVoice::MixRun(const uint8_t* dram, int32_t* left, int32_t* right, int f
       if (Wide) {
         count = static_cast<int>(std::min<uint32_t>(count, 0x20000 - (at & 0x1FFFF)));
         const uint8_t* bytes = dram + ((at & 0xC0000) | (at & 0x1FFFF) << 1);
-        for (int k = 0; k < count; ++k) add(i + k, static_cast<int16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8));
+        AtVectorLevel<AddWords>(level, bytes, left + i, right + i, count, gains.left, gains.right);
       } else {
-        const uint8_t* bytes = dram + at;
-        for (int k = 0; k < count; ++k) add(i + k, static_cast<int8_t>(bytes[k]) * 256);
+        AtVectorLevel<AddBytes>(level, dram + at, left + i, right + i, count, gains.left, gains.right);
       }
       i += count;
       position += static_cast<uint32_t>(count) << PositionFractionBits;
@@ -189,7 +205,8 @@ void CardVoice::MixRun(const uint8_t* dram, int32_t* left, int32_t* right, int f
     const int32_t fraction = static_cast<int32_t>(position & PositionFractionMask);
     int32_t sample = SampleAt(dram, at, Wide);
     if (fraction != 0) sample += ((SampleAt(dram, at + 1, Wide) - sample) * fraction) >> PositionFractionBits;
-    add(i, sample);
+    left[i] += (sample * gains.left) >> 16;
+    right[i] += (sample * gains.right) >> 16;
     position += step;
   }
 }

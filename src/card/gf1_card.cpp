@@ -54,7 +54,13 @@ int64_t SteadyNs() {
              std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int16_t Clamp16(int32_t sum) { return static_cast<int16_t>(std::clamp(sum, -32768, 32767)); }
+// The sums of a chunk as 16-bit stereo frames: built for each vector level.
+VECTOR_BODY void ClampToFrames(const int32_t* left, const int32_t* right, int16_t* out, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    out[2 * i] = static_cast<int16_t>(std::clamp(left[i], -32768, 32767));
+    out[2 * i + 1] = static_cast<int16_t>(std::clamp(right[i], -32768, 32767));
+  }
+}
 
 }  // namespace
 
@@ -392,17 +398,27 @@ void Gf1Card::MixChunk(int16_t* out, int frames) {
   std::fill_n(right, frames, 0);
   bool running = resetControl & ResetRun;
   if (running) {
-    for (int v = 0; v < activeVoices; ++v) voices[v].Mix(dram.data(), left, right, frames);
+    for (int v = 0; v < activeVoices; ++v) voices[v].Mix(dram.data(), left, right, frames, vectors);
   }
   // Voices run with the DAC or line output off; only the sound is gone.
   bool audible = running && (resetControl & ResetDacEnable) && !(mixControl & MixLineOutOff);
-  for (int i = 0; i < frames; ++i) {
-    out[2 * i] = audible ? Clamp16(left[i]) : 0;
-    out[2 * i + 1] = audible ? Clamp16(right[i]) : 0;
+  if (audible) {
+    AtVectorLevel<ClampToFrames>(vectors, left, right, out, frames);
+  } else {
+    std::fill_n(out, 2 * frames, 0);
   }
 }
 
 void Gf1Card::Queue(const int16_t* frames, int count) {
+  // Up to the end of the ring, then from its start.
+  if (queueCount + static_cast<size_t>(count) <= QueueFrames) {
+    size_t at = (queueHead + queueCount) % QueueFrames;
+    size_t first = std::min(static_cast<size_t>(count), QueueFrames - at);
+    std::copy_n(frames, 2 * first, queue.data() + 2 * at);
+    std::copy_n(frames + 2 * first, 2 * (static_cast<size_t>(count) - first), queue.data());
+    queueCount += static_cast<size_t>(count);
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     if (queueCount == QueueFrames) {
       // Cannot happen while the present stays within a buffer of the device; if it did,
@@ -445,16 +461,16 @@ void Gf1Card::Pull(int16_t* out, int frames) {
     return;
   }
   Advance(delivered + static_cast<uint64_t>(frames));
-  for (int i = 0; i < frames; ++i) {
-    bool have = queueCount > 0;
-    out[2 * i] = have ? queue[2 * queueHead] : 0;
-    out[2 * i + 1] = have ? queue[2 * queueHead + 1] : 0;
-    if (have) {
-      queueHead = (queueHead + 1) % QueueFrames;
-      --queueCount;
-      ++delivered;
-    }
-  }
+  // The queued frames from the head to the end of the ring, then from its start; silence
+  // for any it lacks.
+  size_t have = std::min(static_cast<size_t>(frames), queueCount);
+  size_t first = std::min(have, QueueFrames - queueHead);
+  std::copy_n(queue.data() + 2 * queueHead, 2 * first, out);
+  std::copy_n(queue.data(), 2 * (have - first), out + 2 * first);
+  std::fill_n(out + 2 * have, 2 * (static_cast<size_t>(frames) - have), 0);
+  queueHead = (queueHead + have) % QueueFrames;
+  queueCount -= have;
+  delivered += have;
   pullTimeNs = SteadyNs();
   lastPullFrames = frames;
 }

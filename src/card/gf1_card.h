@@ -106,6 +106,7 @@ class Gf1Card : public PortDevice {
   uint8_t dramHigh = 0;
   std::array<CardVoice, CardVoices> voices {};
   std::vector<uint8_t> dram;
+  const VectorLevel vectors = ProcessorVectorLevel();  // for mixing
 
   // Output: frames produced so far, where they go.
   uint64_t produced = 0;

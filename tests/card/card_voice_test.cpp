@@ -122,12 +122,7 @@ const Case cases[] = {
 // The same voice mixed in chunks of these sizes in turn.
 constexpr int ChunkSizes[] = {256, 1, 13, 256, 100, 7, 256, 256, 3, 250};
 
-}  // namespace
-
-TEST(CardVoiceMix, RunsOfFramesMatchTheFrameByFrameVoice) {
-  std::vector<uint8_t> dram(DramBytes);
-  std::mt19937 random(12345);
-  for (uint8_t& byte : dram) byte = static_cast<uint8_t>(random());
+void MixEveryCase(const std::vector<uint8_t>& dram, VectorLevel level) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CardVoice voice;
@@ -148,7 +143,7 @@ TEST(CardVoiceMix, RunsOfFramesMatchTheFrameByFrameVoice) {
       for (int frames : ChunkSizes) {
         std::vector<int32_t> left(frames, 17), right(frames, -5);
         std::vector<int32_t> plainLeft = left, plainRight = right;
-        voice.Mix(dram.data(), left.data(), right.data(), frames);
+        voice.Mix(dram.data(), left.data(), right.data(), frames, level);
         for (int i = 0; i < frames && plain.regs.Running(); ++i) plain.Frame(dram, plainLeft[i], plainRight[i]);
         ASSERT_EQ(left, plainLeft) << "chunk from frame " << done;
         ASSERT_EQ(right, plainRight) << "chunk from frame " << done;
@@ -159,5 +154,19 @@ TEST(CardVoiceMix, RunsOfFramesMatchTheFrameByFrameVoice) {
         done += frames;
       }
     }
+  }
+}
+
+}  // namespace
+
+// At every vector level the processor offers; a fault stops its level at the first chunk that differs.
+TEST(CardVoiceMix, RunsOfFramesMatchTheFrameByFrameVoice) {
+  std::vector<uint8_t> dram(DramBytes);
+  std::mt19937 random(12345);
+  for (uint8_t& byte : dram) byte = static_cast<uint8_t>(random());
+  for (VectorLevel level : VectorLevels) {
+    if (UsableVectorLevel(level) != level) continue;
+    SCOPED_TRACE(level == VectorLevel::Wide ? "wide vectors" : "baseline vectors");
+    MixEveryCase(dram, level);
   }
 }
