@@ -200,14 +200,39 @@ void CardVoice::MixRun(const uint8_t* dram, int32_t* left, int32_t* right, int f
     }
     return;
   }
-  for (int i = 0; i < frames; ++i) {
+  // Between samples: each frame blends a sample with the next. A 16-bit voice's frames
+  // whose two words lie in one bank's window read them from the window's bytes.
+  int i = 0;
+  while (i < frames) {
     const uint32_t at = position >> PositionFractionBits;
+    const uint32_t windowEnd = (at | 0x1FFFF) << PositionFractionBits;  // the window's last word
+    if (Wide && position < windowEnd) {
+      int count = frames - i;
+      if (step > 0) count = static_cast<int>(std::min<uint32_t>(count, (windowEnd - position - 1) / step + 1));
+      const uint8_t* bytes = dram + ((at & 0xC0000) | (at & 0x1FFFF) << 1);
+      uint32_t offset = position & PositionFractionMask;  // from the first word
+      for (int k = i; k < i + count; ++k, offset += step) {
+        const uint32_t word = 2 * (offset >> PositionFractionBits);
+        const int32_t fraction = static_cast<int32_t>(offset & PositionFractionMask);
+        int32_t sample = static_cast<int16_t>(bytes[word] | bytes[word + 1] << 8);
+        if (fraction != 0) {
+          sample += ((static_cast<int16_t>(bytes[word + 2] | bytes[word + 3] << 8) - sample) * fraction) >>
+                    PositionFractionBits;
+        }
+        left[k] += (sample * gains.left) >> 16;
+        right[k] += (sample * gains.right) >> 16;
+      }
+      i += count;
+      position += static_cast<uint32_t>(count) * step;
+      continue;
+    }
     const int32_t fraction = static_cast<int32_t>(position & PositionFractionMask);
     int32_t sample = SampleAt(dram, at, Wide);
     if (fraction != 0) sample += ((SampleAt(dram, at + 1, Wide) - sample) * fraction) >> PositionFractionBits;
     left[i] += (sample * gains.left) >> 16;
     right[i] += (sample * gains.right) >> 16;
     position += step;
+    ++i;
   }
 }
 
