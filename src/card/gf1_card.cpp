@@ -131,6 +131,7 @@ size_t Gf1Card::DramTraffic(PortOp* ops, size_t count) {
   uint8_t select = registerSelect;
   uint16_t low = dramLow;
   uint8_t high = dramHigh;
+  auto is = [](const PortOp& op, Kind kind, uint16_t port) { return op.port == port && op.kind == kind; };
   PortOp* op = ops;
   PortOp* const end = ops + count;
   for (; op != end; ++op) {
@@ -148,15 +149,23 @@ size_t Gf1Card::DramTraffic(PortOp* ops, size_t count) {
       low = op->value;
       // Streaming goes on from here in pairs: the byte for the address, the next address.
       const uint32_t bank = (static_cast<uint32_t>(high) << 16) & DramAddressMask;
-      for (; end - op > 2 && op[1].port == dataPort && op[1].kind == Kind::Out8 && op[2].port == lowPort &&
-             op[2].kind == Kind::Out16;
-           op += 2) {
+      for (; end - op > 2 && is(op[1], Kind::Out8, dataPort) && is(op[2], Kind::Out16, lowPort); op += 2) {
         memory[bank | low] = static_cast<uint8_t>(op[1].value);
         low = op[2].value;
       }
     } else if (op->port == selectPort) {
       if (op->kind != Kind::Out8) break;
       select = static_cast<uint8_t>(op->value);
+      // Peeking goes on from here in fives: the low address word, the high byte's register
+      // and the byte, the read, the low word's register again.
+      for (; select == RegDramLow && end - op > 5 && is(op[1], Kind::Out16, lowPort) &&
+             is(op[2], Kind::Out8, selectPort) && op[2].value == RegDramHigh && is(op[3], Kind::Out8, highPort) &&
+             is(op[4], Kind::In8, dataPort) && is(op[5], Kind::Out8, selectPort) && op[5].value == RegDramLow;
+           op += 5) {
+        low = op[1].value;
+        high = static_cast<uint8_t>(op[3].value);
+        op[4].value = memory[(static_cast<uint32_t>(high) << 16 | low) & DramAddressMask];
+      }
     } else if (op->port == highPort) {
       if (op->kind != Kind::Out8 || select != RegDramHigh) break;
       high = static_cast<uint8_t>(op->value);

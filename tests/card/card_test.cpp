@@ -329,10 +329,12 @@ TEST(PortBurst, DramTrafficAsSingleAccesses) {
     PortOp op = strays[pick(std::size(strays))];
     op.value = static_cast<uint16_t>(random());
     if (op.kind == Kind::Out8) op.value &= 0x1F;  // a voice, a pan, a register, a bank beyond the 20 bits
+    // A read's value is only an answer: one that looks like the DRAM registers' selection must not count as one.
+    if (op.kind == Kind::In8 || op.kind == Kind::In16) op.value = pick(2) ? 0x43 : 0x44;
     return op;
   };
   std::vector<PortOp> ops;
-  while (ops.size() < 40000) {
+  while (ops.size() < 60000) {
     switch (pick(4)) {
       case 0:  // a stream of address words and bytes, whatever register is selected, now and then broken
         for (int n = pick(300); n > 0; --n) {
@@ -340,12 +342,17 @@ TEST(PortBurst, DramTrafficAsSingleAccesses) {
           ops.push_back({Kind::Out8, Data, static_cast<uint16_t>(random() & 0xFF)});
         }
         break;
-      case 1:  // a peek, as the driver makes it
-        ops.push_back({Kind::Out8, Select, 0x43});
-        ops.push_back({Kind::Out16, Low, static_cast<uint16_t>(random() & 0x03FF)});
-        ops.push_back({Kind::Out8, Select, 0x44});
-        ops.push_back({Kind::Out8, High, static_cast<uint16_t>(random() & 0x1F)});  // bit 4 is beyond the 20 bits
-        ops.push_back({Kind::In8, Data, 0});
+      case 1:  // peeks as the driver makes them, now and then with another register selected, a poke or a stray
+        for (int n = pick(60); n > 0; --n) {
+          auto selection = [&](uint8_t usual) { return pick(20) == 0 ? selections[pick(std::size(selections))] : usual; };
+          ops.push_back({Kind::Out8, Select, selection(0x43)});
+          ops.push_back({Kind::Out16, Low, static_cast<uint16_t>(random() & 0x03FF)});
+          ops.push_back({Kind::Out8, Select, selection(0x44)});
+          ops.push_back({Kind::Out8, High, static_cast<uint16_t>(random() & 0x1F)});  // bit 4 is beyond the 20 bits
+          ops.push_back(pick(20) == 0 ? PortOp {Kind::Out8, Data, static_cast<uint16_t>(random() & 0xFF)}
+                                      : PortOp {Kind::In8, Data, 0});
+          if (pick(10) == 0) ops[ops.size() - 1 - static_cast<size_t>(pick(5))] = stray();
+        }
         break;
       case 2: ops.push_back({Kind::Out8, Select, selections[pick(std::size(selections))]}); break;
       default: ops.push_back(stray());
