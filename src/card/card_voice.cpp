@@ -1,5 +1,6 @@
 #include "card/card_voice.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -42,6 +43,26 @@ inline int32_t SampleAt(const uint8_t* dram, uint32_t address, bool wide) {
   return static_cast<int16_t>(dram[byte] | dram[byte + 1] << 8);
 }
 
+// Runs of samples one a frame, each the next in memory, added to the sums at the gains:
+// built for each vector level.
+VECTOR_BODY void AddWords(const uint8_t* bytes, int32_t* left, int32_t* right, int frames, int32_t gainLeft,
+                          int32_t gainRight) {
+  for (int i = 0; i < frames; ++i) {
+    const int32_t sample = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    left[i] += (sample * gainLeft) >> 16;
+    right[i] += (sample * gainRight) >> 16;
+  }
+}
+
+VECTOR_BODY void AddBytes(const uint8_t* bytes, int32_t* left, int32_t* right, int frames, int32_t gainLeft,
+                          int32_t gainRight) {
+  for (int i = 0; i < frames; ++i) {
+    const int32_t sample = static_cast<int8_t>(bytes[i]) * 256;
+    left[i] += (sample * gainLeft) >> 16;
+    right[i] += (sample * gainRight) >> 16;
+  }
+}
+
 }  // namespace
 
 VoiceGains GainsFor(uint16_t volumeRegister, uint8_t pan) {
@@ -51,13 +72,13 @@ VoiceGains GainsFor(uint16_t volumeRegister, uint8_t pan) {
           static_cast<int32_t>(std::lround(gain * place.right))};
 }
 
-void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
+void CardVoice::Mix(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VectorLevel level) {
   if (!Running()) return;
   auto mix = [&](int at, int count) {
     if (control & Voice16Bit) {
-      MixSamples<true>(dram, left + at, right + at, count);
+      MixSamples<true>(dram, left + at, right + at, count, level);
     } else {
-      MixSamples<false>(dram, left + at, right + at, count);
+      MixSamples<false>(dram, left + at, right + at, count, level);
     }
   };
   if (!Ramping()) {
@@ -104,8 +125,23 @@ VoiceGains CardVoice::Gains() {
   return gains;
 }
 
+// The frames from the present position on, up to `most`, that can be taken as one run: after
+// each of them the voice is still within its loop (no end to handle), and, with
+// `beforeLast`, each reads a sample before the loop's last one (so its neighbour is the
+// next sample in memory). Within a run the position only grows, below PositionMask.
+int CardVoice::FramesOfRun(int most, bool beforeLast) const {
+  const int64_t step = frequency >> 1;
+  const int64_t last = loopEnd >> PositionFractionBits;
+  const int64_t limit = last << PositionFractionBits | PositionFractionMask;  // the last position within
+  int64_t highest = limit - step;  // the highest position a frame of the run may start at
+  if (beforeLast) highest = std::min(highest, (last << PositionFractionBits) - 1);
+  if (static_cast<int64_t>(position) > highest) return 0;
+  if (step == 0) return most;
+  return static_cast<int>(std::min<int64_t>(most, (highest - position) / step + 1));
+}
+
 template <bool Wide>
-void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames) {
+void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VectorLevel level) {
   const VoiceGains gains = Gains();
   if (gains.left == 0 && gains.right == 0) {
     AdvanceSilently(frames);  // adds nothing to the mix, but keeps its place
@@ -115,7 +151,14 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
   const uint32_t first = loopStart >> PositionFractionBits;
   const uint32_t last = loopEnd >> PositionFractionBits;
   const bool loop = control & VoiceLoop;
-  for (int i = 0; i < frames; ++i) {
+  int i = 0;
+  while (i < frames) {
+    if (int run = FramesOfRun(frames - i, true); run > 0) {
+      MixRun<Wide>(dram, left + i, right + i, run, gains, level);
+      i += run;
+      continue;
+    }
+    // The frame on the loop's last sample or the one that passes the end.
     uint32_t at = position >> PositionFractionBits;
     const int32_t fraction = static_cast<int32_t>(position & PositionFractionMask);
     int32_t sample = SampleAt(dram, at, Wide);
@@ -130,6 +173,66 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
     right[i] += (sample * gains.right) >> 16;
     position = (position + step) & PositionMask;
     if ((position >> PositionFractionBits) > last && !PassEnd()) return;
+    ++i;
+  }
+}
+
+template <bool Wide>
+void CardVoice::MixRun(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VoiceGains gains,
+                       VectorLevel level) {
+  const uint32_t step = frequency >> 1;
+  if (step == 1u << PositionFractionBits && (position & PositionFractionMask) == 0) {
+    // A sample a frame, each the next one in memory: a 16-bit voice's words run on until
+    // its address wraps within the bank.
+    int i = 0;
+    while (i < frames) {
+      const uint32_t at = position >> PositionFractionBits;
+      int count = frames - i;
+      if (Wide) {
+        count = static_cast<int>(std::min<uint32_t>(count, 0x20000 - (at & 0x1FFFF)));
+        const uint8_t* bytes = dram + ((at & 0xC0000) | (at & 0x1FFFF) << 1);
+        AtVectorLevel<AddWords>(level, bytes, left + i, right + i, count, gains.left, gains.right);
+      } else {
+        AtVectorLevel<AddBytes>(level, dram + at, left + i, right + i, count, gains.left, gains.right);
+      }
+      i += count;
+      position += static_cast<uint32_t>(count) << PositionFractionBits;
+    }
+    return;
+  }
+  // Between samples: each frame blends a sample with the next. A 16-bit voice's frames
+  // whose two words lie in one bank's window read them from the window's bytes.
+  int i = 0;
+  while (i < frames) {
+    const uint32_t at = position >> PositionFractionBits;
+    const uint32_t windowEnd = (at | 0x1FFFF) << PositionFractionBits;  // the window's last word
+    if (Wide && position < windowEnd) {
+      int count = frames - i;
+      if (step > 0) count = static_cast<int>(std::min<uint32_t>(count, (windowEnd - position - 1) / step + 1));
+      const uint8_t* bytes = dram + ((at & 0xC0000) | (at & 0x1FFFF) << 1);
+      uint32_t offset = position & PositionFractionMask;  // from the first word
+      for (int k = i; k < i + count; ++k, offset += step) {
+        const uint32_t word = 2 * (offset >> PositionFractionBits);
+        const int32_t fraction = static_cast<int32_t>(offset & PositionFractionMask);
+        int32_t sample = static_cast<int16_t>(bytes[word] | bytes[word + 1] << 8);
+        if (fraction != 0) {
+          sample += ((static_cast<int16_t>(bytes[word + 2] | bytes[word + 3] << 8) - sample) * fraction) >>
+                    PositionFractionBits;
+        }
+        left[k] += (sample * gains.left) >> 16;
+        right[k] += (sample * gains.right) >> 16;
+      }
+      i += count;
+      position += static_cast<uint32_t>(count) * step;
+      continue;
+    }
+    const int32_t fraction = static_cast<int32_t>(position & PositionFractionMask);
+    int32_t sample = SampleAt(dram, at, Wide);
+    if (fraction != 0) sample += ((SampleAt(dram, at + 1, Wide) - sample) * fraction) >> PositionFractionBits;
+    left[i] += (sample * gains.left) >> 16;
+    right[i] += (sample * gains.right) >> 16;
+    position += step;
+    ++i;
   }
 }
 
@@ -137,9 +240,16 @@ void CardVoice::MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, i
 void CardVoice::AdvanceSilently(int frames) {
   const uint32_t step = frequency >> 1;
   const uint32_t last = loopEnd >> PositionFractionBits;
-  for (int i = 0; i < frames; ++i) {
+  int i = 0;
+  while (i < frames) {
+    if (int run = FramesOfRun(frames - i, false); run > 0) {
+      position += static_cast<uint32_t>(run) * step;
+      i += run;
+      continue;
+    }
     position = (position + step) & PositionMask;
     if ((position >> PositionFractionBits) > last && !PassEnd()) return;
+    ++i;
   }
 }
 

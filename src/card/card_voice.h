@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "host/vector_level.h"
+
 constexpr uint32_t DramBytes = 1024 * 1024;
 constexpr uint32_t DramAddressMask = DramBytes - 1;  // 20-bit byte addresses
 
@@ -59,12 +61,18 @@ struct CardVoice {
   bool Running() const { return (control & (VoiceStopped | VoiceStopRequest)) == 0; }
   bool Ramping() const { return (rampControl & (RampStopped | RampStopRequest)) == 0; }
 
-  // Adds `frames` frames of this voice to the 32-bit sums and moves it on.
-  void Mix(const uint8_t* dram, int32_t* left, int32_t* right, int frames);
+  // Adds `frames` frames of this voice to the 32-bit sums and moves it on; the level the
+  // processor offers, or less.
+  void Mix(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VectorLevel level);
 
  private:
   template <bool Wide>
-  void MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames);
+  void MixSamples(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VectorLevel level);
+  // Frames that pass no end and read no sample at the loop's last one, mixed without
+  // checking for either.
+  template <bool Wide>
+  void MixRun(const uint8_t* dram, int32_t* left, int32_t* right, int frames, VoiceGains gains, VectorLevel level);
+  int FramesOfRun(int most, bool beforeLast) const;
   VoiceGains Gains();
   void AdvanceSilently(int frames);
   // One frame of a running ramp: every 1, 8, 64 or 512 frames (rate bits 7..6) the 12-bit

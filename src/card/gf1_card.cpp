@@ -54,7 +54,13 @@ int64_t SteadyNs() {
              std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int16_t Clamp16(int32_t sum) { return static_cast<int16_t>(std::clamp(sum, -32768, 32767)); }
+// The sums of a chunk as 16-bit stereo frames: built for each vector level.
+VECTOR_BODY void ClampToFrames(const int32_t* left, const int32_t* right, int16_t* out, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    out[2 * i] = static_cast<int16_t>(std::clamp(left[i], -32768, 32767));
+    out[2 * i + 1] = static_cast<int16_t>(std::clamp(right[i], -32768, 32767));
+  }
+}
 
 }  // namespace
 
@@ -98,6 +104,8 @@ void Gf1Card::Transfer(PortOp* ops, size_t count) {
   std::lock_guard guard(lock);
   Advance(PresentFrame());
   for (size_t i = 0; i < count; ++i) {
+    i += DramTraffic(ops + i, count - i);
+    if (i == count) break;
     PortOp& op = ops[i];
     switch (op.kind) {
       case PortOp::Kind::In8: op.value = Read8(op.port); break;
@@ -106,6 +114,69 @@ void Gf1Card::Transfer(PortOp* ops, size_t count) {
       case PortOp::Kind::Out16: Write16(op.port, op.value); break;
     }
   }
+}
+
+// The accesses that stream samples into DRAM and read them back for the meters, thousands
+// to a burst, taken straight from the start of ops: the register select, the DRAM address
+// registers, the DRAM data port, each with the effect Write8, Write16 or Read8 gives it. The
+// registers they touch are kept in locals meanwhile (a byte stored into DRAM could be any of
+// the card's members to the compiler). Gives the number of accesses taken.
+size_t Gf1Card::DramTraffic(PortOp* ops, size_t count) {
+  using Kind = PortOp::Kind;
+  const uint16_t selectPort = static_cast<uint16_t>(base + RegisterSelectPort);
+  const uint16_t lowPort = static_cast<uint16_t>(base + DataLowPort);
+  const uint16_t highPort = static_cast<uint16_t>(base + DataHighPort);
+  const uint16_t dataPort = static_cast<uint16_t>(base + DramDataPort);
+  uint8_t* const memory = dram.data();
+  uint8_t select = registerSelect;
+  uint16_t low = dramLow;
+  uint8_t high = dramHigh;
+  auto is = [](const PortOp& op, Kind kind, uint16_t port) { return op.port == port && op.kind == kind; };
+  PortOp* op = ops;
+  PortOp* const end = ops + count;
+  for (; op != end; ++op) {
+    if (op->port == dataPort) {
+      const uint32_t address = (static_cast<uint32_t>(high) << 16 | low) & DramAddressMask;
+      if (op->kind == Kind::Out8) {
+        memory[address] = static_cast<uint8_t>(op->value);
+      } else if (op->kind == Kind::In8) {
+        op->value = memory[address];
+      } else {
+        break;
+      }
+    } else if (op->port == lowPort) {
+      if (op->kind != Kind::Out16 || select != RegDramLow) break;
+      low = op->value;
+      // Streaming goes on from here in pairs: the byte for the address, the next address.
+      const uint32_t bank = (static_cast<uint32_t>(high) << 16) & DramAddressMask;
+      for (; end - op > 2 && is(op[1], Kind::Out8, dataPort) && is(op[2], Kind::Out16, lowPort); op += 2) {
+        memory[bank | low] = static_cast<uint8_t>(op[1].value);
+        low = op[2].value;
+      }
+    } else if (op->port == selectPort) {
+      if (op->kind != Kind::Out8) break;
+      select = static_cast<uint8_t>(op->value);
+      // Peeking goes on from here in fives: the low address word, the high byte's register
+      // and the byte, the read, the low word's register again.
+      for (; select == RegDramLow && end - op > 5 && is(op[1], Kind::Out16, lowPort) &&
+             is(op[2], Kind::Out8, selectPort) && op[2].value == RegDramHigh && is(op[3], Kind::Out8, highPort) &&
+             is(op[4], Kind::In8, dataPort) && is(op[5], Kind::Out8, selectPort) && op[5].value == RegDramLow;
+           op += 5) {
+        low = op[1].value;
+        high = static_cast<uint8_t>(op[3].value);
+        op[4].value = memory[(static_cast<uint32_t>(high) << 16 | low) & DramAddressMask];
+      }
+    } else if (op->port == highPort) {
+      if (op->kind != Kind::Out8 || select != RegDramHigh) break;
+      high = static_cast<uint8_t>(op->value);
+    } else {
+      break;
+    }
+  }
+  registerSelect = select;
+  dramLow = low;
+  dramHigh = high;
+  return static_cast<size_t>(op - ops);
 }
 
 uint8_t Gf1Card::Read8(uint16_t port) {
@@ -336,17 +407,27 @@ void Gf1Card::MixChunk(int16_t* out, int frames) {
   std::fill_n(right, frames, 0);
   bool running = resetControl & ResetRun;
   if (running) {
-    for (int v = 0; v < activeVoices; ++v) voices[v].Mix(dram.data(), left, right, frames);
+    for (int v = 0; v < activeVoices; ++v) voices[v].Mix(dram.data(), left, right, frames, vectors);
   }
   // Voices run with the DAC or line output off; only the sound is gone.
   bool audible = running && (resetControl & ResetDacEnable) && !(mixControl & MixLineOutOff);
-  for (int i = 0; i < frames; ++i) {
-    out[2 * i] = audible ? Clamp16(left[i]) : 0;
-    out[2 * i + 1] = audible ? Clamp16(right[i]) : 0;
+  if (audible) {
+    AtVectorLevel<ClampToFrames>(vectors, left, right, out, frames);
+  } else {
+    std::fill_n(out, 2 * frames, 0);
   }
 }
 
 void Gf1Card::Queue(const int16_t* frames, int count) {
+  // Up to the end of the ring, then from its start.
+  if (queueCount + static_cast<size_t>(count) <= QueueFrames) {
+    size_t at = (queueHead + queueCount) % QueueFrames;
+    size_t first = std::min(static_cast<size_t>(count), QueueFrames - at);
+    std::copy_n(frames, 2 * first, queue.data() + 2 * at);
+    std::copy_n(frames + 2 * first, 2 * (static_cast<size_t>(count) - first), queue.data());
+    queueCount += static_cast<size_t>(count);
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     if (queueCount == QueueFrames) {
       // Cannot happen while the present stays within a buffer of the device; if it did,
@@ -389,16 +470,16 @@ void Gf1Card::Pull(int16_t* out, int frames) {
     return;
   }
   Advance(delivered + static_cast<uint64_t>(frames));
-  for (int i = 0; i < frames; ++i) {
-    bool have = queueCount > 0;
-    out[2 * i] = have ? queue[2 * queueHead] : 0;
-    out[2 * i + 1] = have ? queue[2 * queueHead + 1] : 0;
-    if (have) {
-      queueHead = (queueHead + 1) % QueueFrames;
-      --queueCount;
-      ++delivered;
-    }
-  }
+  // The queued frames from the head to the end of the ring, then from its start; silence
+  // for any it lacks.
+  size_t have = std::min(static_cast<size_t>(frames), queueCount);
+  size_t first = std::min(have, QueueFrames - queueHead);
+  std::copy_n(queue.data() + 2 * queueHead, 2 * first, out);
+  std::copy_n(queue.data(), 2 * (have - first), out + 2 * first);
+  std::fill_n(out + 2 * have, 2 * (static_cast<size_t>(frames) - have), 0);
+  queueHead = (queueHead + have) % QueueFrames;
+  queueCount -= have;
+  delivered += have;
   pullTimeNs = SteadyNs();
   lastPullFrames = frames;
 }

@@ -77,6 +77,7 @@ class Gf1Card : public PortDevice {
   void Write8(uint16_t port, uint8_t value);
   uint16_t Read16(uint16_t port);
   void Write16(uint16_t port, uint16_t value);
+  size_t DramTraffic(PortOp* ops, size_t count);
 
   uint64_t PresentFrame() const;
   bool IdleForDevice() const;
@@ -105,6 +106,7 @@ class Gf1Card : public PortDevice {
   uint8_t dramHigh = 0;
   std::array<CardVoice, CardVoices> voices {};
   std::vector<uint8_t> dram;
+  const VectorLevel vectors = ProcessorVectorLevel();  // for mixing
 
   // Output: frames produced so far, where they go.
   uint64_t produced = 0;

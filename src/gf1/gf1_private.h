@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gf1/gf1.h"
 #include "host/ports.h"
 
 // Ports, as offsets from gf1Base.
@@ -87,12 +88,22 @@ class Gf1Burst {
   // As Gf1Write8 and Gf1SelectRegister do it.
   void Write8(uint8_t index, uint8_t value);
   void SelectRegister(uint8_t index);
+  // The next n accesses, for the caller to fill in, at ports from Port: the loops that make
+  // thousands keep their ports and values in locals so (a store of an access could be any
+  // byte of the burst's own to the compiler).
+  PortOp* Next(size_t n) {
+    PortOp* next = ops.data() + count;
+    count += n;
+    return next;
+  }
+  uint16_t Port(uint16_t offset) const { return static_cast<uint16_t>(base + offset); }
   // Makes the accesses gathered so far and starts a new burst.
   void Run();
   uint16_t Value(size_t read) const { return ops[read].value; }
 
  private:
-  void Add(PortOp::Kind kind, uint16_t offset, uint16_t value);
+  void Add(PortOp::Kind kind, uint16_t offset, uint16_t value) { *Next(1) = {kind, Port(offset), value}; }
+  const uint16_t base = gf1Base;  // as the burst began
   std::array<PortOp, Capacity> ops;
   size_t count = 0;
 };

@@ -36,21 +36,29 @@ uint8_t Gf1Peek(uint32_t address) {
 }
 
 void Gf1PeekMany(uint32_t first, uint32_t step, int count, uint8_t* out) {
+  using Kind = PortOp::Kind;
+  // The accesses of a Gf1Peek; the last one reads the byte.
   constexpr size_t OpsPerPeek = 5;
   Gf1Burst burst;
-  size_t reads[Gf1Burst::Capacity / OpsPerPeek];
+  const uint16_t selectPort = burst.Port(Gf1RegisterSelectPort), wordPort = burst.Port(Gf1Data16Port);
+  const uint16_t bytePort = burst.Port(Gf1Data8Port), dramPort = burst.Port(Gf1DramPort);
   int done = 0;
   while (done < count) {
     int batch = 0;
     for (; done + batch < count && burst.HasRoom(OpsPerPeek); ++batch) {
       uint32_t address = first + step * static_cast<uint32_t>(done + batch);
-      burst.SelectRegister(Gf1RegDramLow);
-      burst.Out16(Gf1Data16Port, static_cast<uint16_t>(address));
-      burst.Write8(Gf1RegDramHigh, static_cast<uint8_t>(address >> 16));
-      reads[batch] = burst.In8(Gf1DramPort);
+      PortOp* op = burst.Next(OpsPerPeek);
+      op[0] = {Kind::Out8, selectPort, Gf1RegDramLow};
+      op[1] = {Kind::Out16, wordPort, static_cast<uint16_t>(address)};
+      op[2] = {Kind::Out8, selectPort, Gf1RegDramHigh};
+      op[3] = {Kind::Out8, bytePort, static_cast<uint8_t>(address >> 16)};
+      op[4] = {Kind::In8, dramPort, 0};
     }
     burst.Run();
-    for (int i = 0; i < batch; ++i) out[done + i] = static_cast<uint8_t>(burst.Value(reads[i]));
+    // The burst began empty: peek i is its accesses OpsPerPeek * i on.
+    for (int i = 0; i < batch; ++i) {
+      out[done + i] = static_cast<uint8_t>(burst.Value(OpsPerPeek * static_cast<size_t>(i) + OpsPerPeek - 1));
+    }
     done += batch;
   }
 }
@@ -155,23 +163,36 @@ void Gf1BulkWriter::PutSamples(const int16_t* samples, size_t count) {
   // Two bytes of a sample, each an address word and a data byte, and a new high part
   // after each of them at most.
   constexpr size_t MostOpsPerSample = 10;
+  using Kind = PortOp::Kind;
   Gf1Burst burst;
+  const uint16_t wordPort = burst.Port(Gf1Data16Port), dramPort = burst.Port(Gf1DramPort);
+  uint32_t at = address;
   auto put = [&](uint8_t value) {
-    burst.Out16(Gf1Data16Port, static_cast<uint16_t>(address));
+    burst.Out16(Gf1Data16Port, static_cast<uint16_t>(at));
     burst.Out8(Gf1DramPort, value);
-    ++address;
-    if ((address & 0xFFFF) == 0) {
-      burst.Write8(Gf1RegDramHigh, static_cast<uint8_t>(address >> 16));
+    ++at;
+    if ((at & 0xFFFF) == 0) {
+      burst.Write8(Gf1RegDramHigh, static_cast<uint8_t>(at >> 16));
       burst.SelectRegister(Gf1RegDramLow);
     }
   };
   for (size_t i = 0; i < count; ++i) {
     if (!burst.HasRoom(MostOpsPerSample)) burst.Run();
     uint16_t sample = static_cast<uint16_t>(samples[i]);
-    put(static_cast<uint8_t>(sample));
-    put(static_cast<uint8_t>(sample >> 8));
+    if ((at & 0xFFFF) >= 0xFFFE) {  // the next 64 KB begins within this sample: a new high part
+      put(static_cast<uint8_t>(sample));
+      put(static_cast<uint8_t>(sample >> 8));
+      continue;
+    }
+    PortOp* op = burst.Next(4);
+    op[0] = {Kind::Out16, wordPort, static_cast<uint16_t>(at)};
+    op[1] = {Kind::Out8, dramPort, static_cast<uint8_t>(sample)};
+    op[2] = {Kind::Out16, wordPort, static_cast<uint16_t>(at + 1)};
+    op[3] = {Kind::Out8, dramPort, static_cast<uint8_t>(sample >> 8)};
+    at += 2;
   }
   burst.Run();
+  address = at;
 }
 
 void Gf1BulkWriter::Put(uint8_t value) {
@@ -183,10 +204,6 @@ void Gf1BulkWriter::Put(uint8_t value) {
 }
 
 // --- bursts ----------------------------------------------------------------------------
-
-void Gf1Burst::Add(PortOp::Kind kind, uint16_t offset, uint16_t value) {
-  ops[count++] = {kind, static_cast<uint16_t>(gf1Base + offset), value};
-}
 
 void Gf1Burst::SelectRegister(uint8_t index) { Out8(Gf1RegisterSelectPort, index); }
 

@@ -1,7 +1,9 @@
 // The emulated card as the driver plays it: loops, pitch, volume, pan, mixing and timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "card/gf1_card.h"
@@ -307,4 +309,95 @@ TEST(PortBurst, SameAsSingleAccessesAndEmptyBusWhereUnclaimed) {
   PortOut8(CardBase + 0x103, 0x44);
   EXPECT_EQ(PortIn8(CardBase + 0x107), 0xA5) << "the byte the burst wrote at 0x51234";
   AttachPortDevice(nullptr);
+}
+
+// Long bursts of what streaming into DRAM and peeking at it make, broken up by what does not
+// fit their pattern (other registers selected, other widths, reads of the data ports), leave
+// the card as the same accesses made one by one, and read the same values.
+TEST(PortBurst, DramTrafficAsSingleAccesses) {
+  using Kind = PortOp::Kind;
+  constexpr uint16_t Select = CardBase + 0x103, Low = CardBase + 0x104, High = CardBase + 0x105, Data = CardBase + 0x107;
+  const uint8_t selections[] = {0x43, 0x44, 0x43, 0x44, 0x0C, 0x89, 0x8F};
+  const PortOp strays[] = {
+      {Kind::Out8, Low, 0},   {Kind::Out16, High, 0}, {Kind::In16, Low, 0},    {Kind::In8, High, 0},
+      {Kind::Out8, High, 0},  {Kind::Out16, Data, 0}, {Kind::In16, Data, 0},   {Kind::In8, Select, 0},
+      {Kind::Out8, CardBase + 0x102, 0},
+  };
+  std::mt19937 random(2024);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto stray = [&] {
+    PortOp op = strays[pick(std::size(strays))];
+    op.value = static_cast<uint16_t>(random());
+    if (op.kind == Kind::Out8) op.value &= 0x1F;  // a voice, a pan, a register, a bank beyond the 20 bits
+    // A read's value is only an answer: one that looks like the DRAM registers' selection must not count as one.
+    if (op.kind == Kind::In8 || op.kind == Kind::In16) op.value = pick(2) ? 0x43 : 0x44;
+    return op;
+  };
+  std::vector<PortOp> ops;
+  while (ops.size() < 60000) {
+    switch (pick(4)) {
+      case 0:  // a stream of address words and bytes, whatever register is selected, now and then broken
+        for (int n = pick(300); n > 0; --n) {
+          ops.push_back(pick(50) == 0 ? stray() : PortOp {Kind::Out16, Low, static_cast<uint16_t>(random() & 0x03FF)});
+          ops.push_back({Kind::Out8, Data, static_cast<uint16_t>(random() & 0xFF)});
+        }
+        break;
+      case 1:  // peeks as the driver makes them, now and then with another register selected, a poke or a stray
+        for (int n = pick(60); n > 0; --n) {
+          auto selection = [&](uint8_t usual) { return pick(20) == 0 ? selections[pick(std::size(selections))] : usual; };
+          ops.push_back({Kind::Out8, Select, selection(0x43)});
+          ops.push_back({Kind::Out16, Low, static_cast<uint16_t>(random() & 0x03FF)});
+          ops.push_back({Kind::Out8, Select, selection(0x44)});
+          ops.push_back({Kind::Out8, High, static_cast<uint16_t>(random() & 0x1F)});  // bit 4 is beyond the 20 bits
+          ops.push_back(pick(20) == 0 ? PortOp {Kind::Out8, Data, static_cast<uint16_t>(random() & 0xFF)}
+                                      : PortOp {Kind::In8, Data, 0});
+          if (pick(10) == 0) ops[ops.size() - 1 - static_cast<size_t>(pick(5))] = stray();
+        }
+        break;
+      case 2: ops.push_back({Kind::Out8, Select, selections[pick(std::size(selections))]}); break;
+      default: ops.push_back(stray());
+    }
+  }
+  Gf1Card burstCard {CardBase}, singleCard {CardBase};
+  std::vector<PortOp> burst = ops;
+  AttachPortDevice(&burstCard);
+  for (size_t at = 0; at < burst.size();) {
+    size_t count = std::min<size_t>(1 + static_cast<size_t>(pick(1024)), burst.size() - at);
+    PortTransfer(burst.data() + at, count);
+    at += count;
+  }
+  AttachPortDevice(&singleCard);
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const PortOp& op = ops[i];
+    switch (op.kind) {
+      case Kind::Out8: PortOut8(op.port, static_cast<uint8_t>(op.value)); break;
+      case Kind::Out16: PortOut16(op.port, op.value); break;
+      case Kind::In8: ASSERT_EQ(burst[i].value, PortIn8(op.port)) << "access " << i; break;
+      case Kind::In16: ASSERT_EQ(burst[i].value, PortIn16(op.port)) << "access " << i; break;
+    }
+  }
+  // The selections, the DRAM address, every voice's pan and the memory the accesses reached.
+  auto state = [&](Gf1Card& card) {
+    AttachPortDevice(&card);
+    std::vector<uint16_t> seen = {PortIn8(CardBase + 0x102), PortIn8(Select)};
+    PortOut8(Select, 0x43);
+    seen.push_back(PortIn16(Low));
+    PortOut8(Select, 0x44);
+    seen.push_back(PortIn8(High));
+    for (uint8_t voice = 0; voice < 32; ++voice) {
+      PortOut8(CardBase + 0x102, voice);
+      PortOut8(Select, 0x8C);
+      seen.push_back(PortIn8(High));
+    }
+    for (uint32_t address = 0; address < DramBytes; address += address % 0x10000 == 0x3FF ? 0x10000 - 0x3FF : 1) {
+      PortOut8(Select, 0x43);
+      PortOut16(Low, static_cast<uint16_t>(address));
+      PortOut8(Select, 0x44);
+      PortOut8(High, static_cast<uint8_t>(address >> 16));
+      seen.push_back(PortIn8(Data));
+    }
+    AttachPortDevice(nullptr);
+    return seen;
+  };
+  EXPECT_EQ(state(burstCard), state(singleCard));
 }

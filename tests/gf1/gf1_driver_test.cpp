@@ -254,6 +254,9 @@ TEST_F(Gf1OnCard, BulkWriterCostsTwoPortWritesAByteAndResumes) {
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Gf1Peek(0x2FFFE + i), expected[i]) << i;
 }
 
+// Where the streams below begin: 0x2FE00's is the one read back at the end.
+constexpr uint32_t StreamStarts[] = {0x2FE01, 0x2FE00};
+
 // The burst forms make exactly the port accesses of the calls they stand for, in order
 // (the spy records a burst access by access), across a 64 KB boundary too, and read what
 // those calls read.
@@ -266,19 +269,23 @@ TEST_F(Gf1OnCard, BurstsMakeTheAccessesOfTheSingleCalls) {
     void (*burst)(const std::vector<int16_t>&, std::vector<uint8_t>&);
   };
   const Case cases[] = {
-      {"samples streamed from 0x2FE00",
+      {"samples streamed from 0x2FE01 (a sample's bytes either side of the 64 KB boundary), then from 0x2FE00",
        [](const std::vector<int16_t>& s, std::vector<uint8_t>&) {
-         Gf1BulkWriter writer;
-         writer.Begin(0x2FE00);
-         for (int16_t v : s) {
-           writer.Put(static_cast<uint8_t>(v));
-           writer.Put(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+         for (uint32_t start : StreamStarts) {
+           Gf1BulkWriter writer;
+           writer.Begin(start);
+           for (int16_t v : s) {
+             writer.Put(static_cast<uint8_t>(v));
+             writer.Put(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+           }
          }
        },
        [](const std::vector<int16_t>& s, std::vector<uint8_t>&) {
-         Gf1BulkWriter writer;
-         writer.Begin(0x2FE00);
-         writer.PutSamples(s.data(), s.size());
+         for (uint32_t start : StreamStarts) {
+           Gf1BulkWriter writer;
+           writer.Begin(start);
+           writer.PutSamples(s.data(), s.size());
+         }
        }},
       {"every fourth byte from 0x2FE01",
        [](const std::vector<int16_t>&, std::vector<uint8_t>& out) {
