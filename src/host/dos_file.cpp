@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -73,6 +74,8 @@ bool DosFile::Open(std::string_view dosName) {
   }
   fd = opened;
   position = 0;
+  aheadStart = 0;
+  aheadCount = 0;
   device = info.st_dev;
   inode = info.st_ino;
   OpenForReading().Add({device, inode});
@@ -88,11 +91,26 @@ void DosFile::Close() {
 }
 
 bool DosFile::ReadFileAt(uint64_t at, void* buffer, size_t count, size_t& got) {
+  constexpr size_t StraightBytes = 8 * 1024, AheadBytes = 64 * 1024;
   got = 0;
   if (fd < 0) {
     errno = EBADF;
     return false;
   }
+  if (count >= StraightBytes) return ReadStraight(at, buffer, count, got);
+  if (at < aheadStart || at + count > aheadStart + aheadCount) {
+    ahead.resize(AheadBytes);
+    aheadStart = at;
+    aheadCount = 0;
+    if (!ReadStraight(at, ahead.data(), AheadBytes, aheadCount)) return false;
+  }
+  got = static_cast<size_t>(std::min<uint64_t>(count, aheadStart + aheadCount - at));
+  std::memcpy(buffer, ahead.data() + (at - aheadStart), got);
+  return true;
+}
+
+bool DosFile::ReadStraight(uint64_t at, void* buffer, size_t count, size_t& got) {
+  got = 0;
   auto* bytes = static_cast<uint8_t*>(buffer);
   while (got < count) {
     if (at + got > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return true;  // past any end

@@ -27,8 +27,9 @@ std::string ExecutableDirectory();
 
 // A file opened for reading, with a record size of one byte. A read failure inside the
 // open file is the run time's input/output error stop, as the program was built to expect.
-// Reads go straight from the file into the caller's buffer, one system call for a block,
-// at a position the object keeps: a seek costs nothing.
+// Reads of 8 KiB or more go straight from the file into the caller's buffer, one system
+// call each; smaller ones (the view's blocks, a header) come from 64 KiB read at a time.
+// The position is the object's own: a seek costs nothing.
 // Only regular files open: a FIFO, a device or a directory counts as a file that cannot be
 // opened, and opening never waits.
 class DosFile {
@@ -60,7 +61,11 @@ class DosFile {
  private:
   // False on failure (errno tells why); got holds the bytes read, fewer only at the end.
   bool ReadFileAt(uint64_t at, void* buffer, size_t count, size_t& got);
+  bool ReadStraight(uint64_t at, void* buffer, size_t count, size_t& got);
   int fd = -1;
+  std::vector<uint8_t> ahead;  // the file's bytes from aheadStart on
+  uint64_t aheadStart = 0;
+  size_t aheadCount = 0;
   uint64_t position = 0;
   std::unique_ptr<FileView> view;
   uint64_t viewPosition = 0;

@@ -158,6 +158,24 @@ TEST(DosFile, ReadsAndSeeks) {
   EXPECT_EQ(file.ReadRaw(7, buffer + 3, 8), 3u);
   EXPECT_EQ(file.Read(buffer + 6, 2), 2u);
   EXPECT_EQ(std::string(buffer, 8), "12378945");
+
+  // Small reads come from a buffer, large ones straight from the file: both see the same
+  // bytes, wherever they start and however they cross each other.
+  std::string big(200000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+  WriteText(dir / "big.bin", big);
+  DosFile large;
+  ASSERT_TRUE(large.Open(dir / "big.bin"));
+  std::string part(70000, '\0');
+  for (auto [at, count] : std::vector<std::pair<size_t, size_t>> {
+           {0, 1764}, {1764, 1764}, {65000, 1764}, {10, 70000}, {66000, 100}, {199990, 1764}, {70000, 8192}, {3, 5}}) {
+    large.Seek(at);
+    size_t got = large.Read(part.data(), count);
+    size_t expected = std::min(count, big.size() - at);
+    ASSERT_EQ(got, expected) << at;
+    EXPECT_EQ(part.substr(0, got), big.substr(at, got)) << at << " " << count;
+    EXPECT_EQ(large.Position(), at + got);
+  }
   file.Close();
   EXPECT_FALSE(file.IsOpen());
 }
