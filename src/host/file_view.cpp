@@ -23,6 +23,13 @@ size_t DosFile::ReadRaw(uint64_t at, void* buffer, size_t count) {
   return got;
 }
 
+size_t DosFile::ReadRawShared(uint64_t at, void* buffer, size_t count) {
+  size_t got = 0;
+  if (fd < 0) RuntimeIoError(EBADF);
+  if (!ReadStraight(at, buffer, count, got)) RuntimeIoError(errno ? errno : EIO);
+  return got;
+}
+
 uint64_t DosFile::RawSize() {
   if (fd < 0) RuntimeIoError(EBADF);
   struct stat info {};

@@ -56,6 +56,9 @@ class DosFile {
   void SetView(std::unique_ptr<FileView> view);
   bool HasView() const { return view != nullptr; }
   size_t ReadRaw(uint64_t position, void* buffer, size_t count);
+  // The same, read straight from the file without the read-ahead: safe from several
+  // threads at once (a view decoding on threads of its own), while the file stays open.
+  size_t ReadRawShared(uint64_t position, void* buffer, size_t count);
   uint64_t RawSize();
 
  private:

@@ -23,6 +23,9 @@ namespace {
 // render's blocks decoded while it worked on the last one.
 constexpr int JumpFrames = 4096;
 constexpr int AheadFrames = 32768;
+// Blocks asked ahead when two handles decode side by side: each worker finds the next one
+// waiting as it finishes its own while the reader works on the current block.
+constexpr int ParallelAheadBlocks = 3;
 // Samples decoded at a time over all channels bound the buffers for files of many channels.
 constexpr int MaxDecodedSamples = 262144;
 
@@ -74,27 +77,59 @@ Side SideOf(int channelName) {
   }
 }
 
+// Decoded frames: count frames of 16-bit samples from start.
+struct Block {
+  int64_t start = 0;
+  int64_t count = 0;
+  std::vector<int16_t> samples;
+  std::vector<double> decoded;  // as the decoder gave them, before the conversion
+};
+
+// One libsndfile handle on the file, reading the file's bytes at a position of its own.
+struct Decoder {
+  DosFile* file = nullptr;
+  SNDFILE* sound = nullptr;
+  sf_count_t rawPosition = 0;
+  int64_t at = 0;       // the frame it decodes next; -1 after a failed seek
+  bool shared = false;  // another handle reads the file on another thread at the same time
+};
+
+// What decoding a block came to: the frames had, and whether the decoder had to seek first
+// (a decoder that went on from the block before decodes as the single stream does).
+struct Decoded {
+  int64_t got = 0;
+  bool sought = false;
+};
+
+// A block decoded ahead of the reader on a worker thread.
+struct AheadBlock {
+  enum class State { Free, Asked, Decoding, Done };
+  State state = State::Free;
+  int64_t start = 0;
+  int64_t wanted = 0;
+  Decoded result;
+  Block block;  // the worker's alone while Decoding, the reader's otherwise
+};
+
 class DecodedView : public PlainWavView {
  public:
   explicit DecodedView(DosFile& file) : file(file) {}
   ~DecodedView() override {
-    if (worker.joinable()) {
-      {
-        std::lock_guard guard(lock);
-        quit = true;
-      }
-      changed.notify_all();
-      worker.join();
+    {
+      std::lock_guard guard(lock);
+      quit = true;
     }
-    if (sound) sf_close(sound);
+    changed.notify_all();
+    for (std::thread& worker : workers) worker.join();
+    for (Decoder& decoder : decoders) {
+      if (decoder.sound) sf_close(decoder.sound);
+    }
   }
   DecodedView(const DecodedView&) = delete;
   DecodedView& operator=(const DecodedView&) = delete;
 
   bool Open() {
-    SF_VIRTUAL_IO io {&Length, &SeekRaw, &ReadRaw, &WriteNothing, &TellRaw};
-    sound = sf_open_virtual(&io, SFM_READ, &info, this);
-    if (!sound || !IsTrackFormat(info.format) || info.channels < 1 || info.samplerate < 0 ||
+    if (!OpenHandle(decoders[0], info) || !IsTrackFormat(info.format) || info.channels < 1 || info.samplerate < 0 ||
         static_cast<uint32_t>(info.samplerate) < MinSampleRate || info.frames < 0) {
       return false;
     }
@@ -112,15 +147,13 @@ class DecodedView : public PlainWavView {
     return true;
   }
 
-
  private:
-  // Decoded frames: count frames of 16-bit samples from start.
-  struct Block {
-    int64_t start = 0;
-    int64_t count = 0;
-    std::vector<int16_t> samples;
-    std::vector<double> decoded;  // as the decoder gave them, before the conversion
-  };
+  bool OpenHandle(Decoder& decoder, SF_INFO& seen) {
+    decoder.file = &file;
+    SF_VIRTUAL_IO io {&Length, &SeekRaw, &ReadRaw, &WriteNothing, &TellRaw};
+    decoder.sound = sf_open_virtual(&io, SFM_READ, &seen, &decoder);
+    return decoder.sound != nullptr;
+  }
 
   // The frames around offset come from the current block, decoded when they are not in it.
   size_t ReadData(uint64_t offset, uint8_t* out, size_t count) override {
@@ -138,84 +171,184 @@ class DecodedView : public PlainWavView {
   }
 
   // Makes the block from frame on the current one. A reader going on from where the last
-  // block ended finds it decoded ahead on the worker thread (F4, F10, playback), and the
-  // block after it is then decoded there while this one is read.
+  // block ended finds it decoded ahead on the workers (F4, F10, playback), which then
+  // decode the blocks after it while this one is read; a jump decodes a small block here.
   bool Decode(int64_t frame) {
-    if (current.samples.empty()) {  // the buffers come with the first read: a list opens many files at once
-      for (Block* block : {&current, &next}) {
-        block->decoded.resize(static_cast<size_t>(aheadFrames) * info.channels);
-        block->samples.resize(static_cast<size_t>(aheadFrames) * outChannels);
-      }
-    }
+    if (frame >= goodEnd) return false;
+    if (current.samples.empty()) Allocate(current);  // the buffers come with the first read: a list opens many files at once
     const bool onward = frame == current.start + current.count;
-    {
-      std::unique_lock guard(lock);
-      changed.wait(guard, [this] { return !aheadAsked; });  // the decoder is ours again
+    AheadBlock* ahead = onward ? WaitForAhead(frame) : nullptr;
+    if (ahead) {
+      if (!TakeAhead(*ahead)) return false;
+    } else {
+      StopAhead();
+      const int64_t wanted = std::min<int64_t>(jumpFrames, goodEnd - frame);
+      if (!Settle(DecodeWith(decoders[0], current, frame, wanted), wanted)) return false;
     }
-    if (aheadReady && next.start == frame && next.count > 0) {
-      std::swap(current, next);
-    } else if (!DecodeInto(current, frame, jumpFrames)) {
-      aheadReady = false;
-      return false;
-    }
-    aheadReady = false;
-    if (onward && current.start + current.count < goodEnd) DecodeAhead(current.start + current.count);
+    if (onward) AskAhead();
     return true;
   }
 
-  void DecodeAhead(int64_t frame) {
-    if (!worker.joinable()) {
-      try {
-        worker = std::thread([this] { Work(); });
-      } catch (const std::system_error&) {
-        return;  // no thread to be had (a memory or process limit): everything decodes here
+  // The block asked from frame on, once decoded; null when none was asked.
+  AheadBlock* WaitForAhead(int64_t frame) {
+    std::unique_lock guard(lock);
+    for (AheadBlock& ahead : aheads) {
+      if (ahead.state != AheadBlock::State::Free && ahead.start == frame) {
+        changed.wait(guard, [&ahead] { return ahead.state == AheadBlock::State::Done; });
+        return &ahead;
       }
     }
+    return nullptr;
+  }
+
+  // Drops the blocks asked and decoded ahead (all but keep) once the workers are done with
+  // them: the decoders are the reader's again.
+  void StopAhead(const AheadBlock* keep = nullptr) {
+    std::unique_lock guard(lock);
+    for (AheadBlock& ahead : aheads) {
+      if (ahead.state == AheadBlock::State::Asked) ahead.state = AheadBlock::State::Free;
+    }
+    changed.wait(guard, [this] {
+      return std::none_of(aheads.begin(), aheads.end(), [](const AheadBlock& a) { return a.state == AheadBlock::State::Decoding; });
+    });
+    for (AheadBlock& ahead : aheads) {
+      if (&ahead != keep) ahead.state = AheadBlock::State::Free;
+    }
+  }
+
+  // A block decoded ahead becomes the current one. One that came out short after a seek is
+  // decoded again by a decoder going on from the block before it, as the single stream
+  // would have: only that one says where the good data ends.
+  bool TakeAhead(AheadBlock& ahead) {
+    if (ahead.result.sought && ahead.result.got < ahead.wanted) {
+      StopAhead(&ahead);
+      Decoder& decoder = decoders[0];
+      bool before = true;
+      if (decoder.at != ahead.start && current.count > 0) {
+        before = DecodeWith(decoder, ahead.block, current.start, current.count).got == current.count;
+      }
+      ahead.result = before ? DecodeWith(decoder, ahead.block, ahead.start, ahead.wanted) : Decoded {};
+      ahead.block.start = ahead.start;
+      ahead.block.count = ahead.result.got;
+    }
+    std::swap(current, ahead.block);
     {
       std::lock_guard guard(lock);
-      next.start = frame;
-      aheadAsked = true;
+      ahead.state = AheadBlock::State::Free;
+    }
+    return Settle(ahead.result, ahead.wanted);
+  }
+
+  // A decoder that stops short, or cannot seek, marks the end of the good data: everything
+  // from there on reads as the file's end, whatever a later block decoded ahead holds.
+  bool Settle(const Decoded& result, int64_t wanted) {
+    if (result.got < wanted) goodEnd = std::min(goodEnd, current.start + result.got);
+    return result.got > 0;
+  }
+
+  // Asks the workers for the blocks after the current one and those already asked.
+  void AskAhead() {
+    if (!StartWorkers()) return;  // no thread to be had (a memory or process limit): everything decodes here
+    {
+      std::lock_guard guard(lock);
+      int64_t end = current.start + current.count;
+      for (const AheadBlock& ahead : aheads) {
+        if (ahead.state != AheadBlock::State::Free) end = std::max(end, ahead.start + ahead.wanted);
+      }
+      for (AheadBlock& ahead : aheads) {
+        if (end >= goodEnd) break;
+        if (ahead.state != AheadBlock::State::Free) continue;
+        ahead.start = end;
+        ahead.wanted = std::min<int64_t>(aheadFrames, goodEnd - end);
+        ahead.state = AheadBlock::State::Asked;
+        end += ahead.wanted;
+      }
     }
     changed.notify_all();
   }
 
-  void Work() {
+  // A single stream has one worker decoding one block ahead. A FLAC file (whose seeks are
+  // frame-exact and cheap) gets a second handle and worker, the two decoding the next
+  // blocks side by side; without them it stays on the single stream.
+  bool StartWorkers() {
+    if (!workers.empty() || noWorkers) return !noWorkers;
+    const bool twoHandles = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC && OpenSecondHandle();
+    aheads = std::vector<AheadBlock>(twoHandles ? ParallelAheadBlocks : 1);
+    for (AheadBlock& ahead : aheads) Allocate(ahead.block);
+    for (int i = 0; i < (twoHandles ? 2 : 1); ++i) {
+      try {
+        workers.emplace_back([this, i] { Work(decoders[i]); });
+      } catch (const std::system_error&) {
+        break;  // the first worker alone decodes them in turn
+      }
+    }
+    noWorkers = workers.empty();
+    return !noWorkers;
+  }
+
+  bool OpenSecondHandle() {
+    SF_INFO seen {};
+    if (!OpenHandle(decoders[1], seen) || seen.format != info.format || seen.channels != info.channels ||
+        seen.samplerate != info.samplerate || seen.frames != info.frames) {
+      if (decoders[1].sound) sf_close(decoders[1].sound);
+      decoders[1].sound = nullptr;
+      return false;
+    }
+    decoders[1].at = 0;
+    decoders[0].shared = decoders[1].shared = true;
+    return true;
+  }
+
+  // A worker takes the first block asked, decodes it with its own handle, and so on.
+  void Work(Decoder& decoder) {
     std::unique_lock guard(lock);
     for (;;) {
-      changed.wait(guard, [this] { return quit || aheadAsked; });
+      AheadBlock* ahead = nullptr;
+      changed.wait(guard, [this, &ahead] {
+        for (AheadBlock& a : aheads) {
+          if (a.state == AheadBlock::State::Asked && (!ahead || a.start < ahead->start)) ahead = &a;
+        }
+        return quit || ahead;
+      });
       if (quit) return;
+      ahead->state = AheadBlock::State::Decoding;
+      const int64_t start = ahead->start, wanted = ahead->wanted;
       guard.unlock();
-      aheadReady = DecodeInto(next, next.start, aheadFrames);
+      const Decoded result = DecodeWith(decoder, ahead->block, start, wanted);
       guard.lock();
-      aheadAsked = false;
+      ahead->result = result;
+      ahead->state = AheadBlock::State::Done;
       changed.notify_all();
     }
   }
 
-  // Decodes the block from frame on, on whichever thread holds the decoder. A decoder that
-  // stops short, or cannot seek, marks the end of the good data: everything from there on
-  // reads as the file's end.
-  bool DecodeInto(Block& block, int64_t frame, int frames) {
+  void Allocate(Block& block) const {
+    block.samples.resize(static_cast<size_t>(aheadFrames) * outChannels);
+    if (!shortsExact) block.decoded.resize(static_cast<size_t>(aheadFrames) * info.channels);
+  }
+
+  // Decodes up to wanted frames from frame on into the block, seeking the decoder first when
+  // it stands elsewhere. It touches the decoder and the block alone, on whichever thread
+  // holds them.
+  Decoded DecodeWith(Decoder& decoder, Block& block, int64_t frame, int64_t wanted) {
+    Decoded result;
     block.start = frame;
     block.count = 0;
-    if (frame >= goodEnd) return false;
-    if (frame != decoderAt) {
-      if (sf_seek(sound, frame, SEEK_SET) != frame) {
-        goodEnd = frame;
-        return false;
+    if (frame != decoder.at) {
+      result.sought = true;
+      if (sf_seek(decoder.sound, frame, SEEK_SET) != frame) {
+        decoder.at = -1;
+        return result;
       }
-      decoderAt = frame;
+      decoder.at = frame;
     }
-    const sf_count_t wanted = std::min<int64_t>(frames, goodEnd - frame);
-    const sf_count_t got = std::max<sf_count_t>(shortsExact ? sf_readf_short(sound, block.samples.data(), wanted)
-                                                            : sf_readf_double(sound, block.decoded.data(), wanted),
-                                                0);
-    decoderAt = frame + got;
-    if (got < wanted) goodEnd = frame + got;
-    if (got == 0) return false;
-    if (!shortsExact) Convert(block, static_cast<int>(got));
-    block.count = got;
-    return true;
+    result.got = std::max<sf_count_t>(shortsExact ? sf_readf_short(decoder.sound, block.samples.data(), wanted)
+                                                  : sf_readf_double(decoder.sound, block.decoded.data(), wanted),
+                                      0);
+    decoder.at = frame + result.got;
+    if (!shortsExact && result.got > 0) Convert(block, static_cast<int>(result.got));
+    block.count = result.got;
+    return result;
   }
 
   void Convert(Block& block, int frames) {
@@ -245,7 +378,7 @@ class DecodedView : public PlainWavView {
   void MixWeights() {
     const int channels = info.channels;
     std::vector<int> names(static_cast<size_t>(channels), SF_CHANNEL_MAP_CENTER);
-    if (sf_command(sound, SFC_GET_CHANNEL_MAP_INFO, names.data(), static_cast<int>(names.size() * sizeof(int))) != SF_TRUE) {
+    if (sf_command(decoders[0].sound, SFC_GET_CHANNEL_MAP_INFO, names.data(), static_cast<int>(names.size() * sizeof(int))) != SF_TRUE) {
       std::fill(names.begin(), names.end(), SF_CHANNEL_MAP_CENTER);
       names[0] = SF_CHANNEL_MAP_LEFT;
       names[1] = SF_CHANNEL_MAP_RIGHT;
@@ -284,28 +417,28 @@ class DecodedView : public PlainWavView {
     }
   }
 
-  // libsndfile reads the file's own bytes through these.
-  static DecodedView& Of(void* self) { return *static_cast<DecodedView*>(self); }
-  static sf_count_t Length(void* self) { return static_cast<sf_count_t>(Of(self).file.RawSize()); }
+  // libsndfile reads the file's own bytes through these, each handle at its own position.
+  static Decoder& Of(void* self) { return *static_cast<Decoder*>(self); }
+  static sf_count_t Length(void* self) { return static_cast<sf_count_t>(Of(self).file->RawSize()); }
   static sf_count_t SeekRaw(sf_count_t offset, int whence, void* self) {
-    DecodedView& v = Of(self);
-    sf_count_t base = whence == SEEK_CUR ? v.rawPosition : whence == SEEK_END ? Length(self) : 0;
-    v.rawPosition = std::max<sf_count_t>(base + offset, 0);
-    return v.rawPosition;
+    Decoder& d = Of(self);
+    sf_count_t base = whence == SEEK_CUR ? d.rawPosition : whence == SEEK_END ? Length(self) : 0;
+    d.rawPosition = std::max<sf_count_t>(base + offset, 0);
+    return d.rawPosition;
   }
   static sf_count_t ReadRaw(void* buffer, sf_count_t count, void* self) {
-    DecodedView& v = Of(self);
+    Decoder& d = Of(self);
     if (count <= 0) return 0;
-    auto got = static_cast<sf_count_t>(v.file.ReadRaw(static_cast<uint64_t>(v.rawPosition), buffer, static_cast<size_t>(count)));
-    v.rawPosition += got;
+    const auto at = static_cast<uint64_t>(d.rawPosition);
+    const auto n = static_cast<size_t>(count);
+    auto got = static_cast<sf_count_t>(d.shared ? d.file->ReadRawShared(at, buffer, n) : d.file->ReadRaw(at, buffer, n));
+    d.rawPosition += got;
     return got;
   }
   static sf_count_t WriteNothing(const void*, sf_count_t, void*) { return 0; }
   static sf_count_t TellRaw(void* self) { return Of(self).rawPosition; }
 
   DosFile& file;
-  sf_count_t rawPosition = 0;
-  SNDFILE* sound = nullptr;
   SF_INFO info {};
   int outChannels = 2;
   int frameBytes = 4;
@@ -314,17 +447,19 @@ class DecodedView : public PlainWavView {
   // Samples of 16 bits or fewer come as they are, with no rounding to do.
   bool shortsExact = false;
   std::vector<double> leftWeight, rightWeight;
-  // The decoder's state and the blocks. While the worker decodes ahead (aheadAsked) it alone
-  // touches the decoder, goodEnd and next; the reader waits for it before it does.
-  int64_t goodEnd = 0;    // frames from here on are past the good data
-  int64_t decoderAt = 0;  // the frame the decoder reads next
-  Block current, next;
-  bool aheadReady = false;  // next holds the block after current
+  // The reader's: the block it reads, and where the good data ends.
+  Block current;
+  int64_t goodEnd = 0;  // frames from here on are past the good data
+  // A decoder is a worker's while a block it decodes is Decoding, the reader's once no
+  // block is (jumps, and the first handle for everything else the reader does).
+  Decoder decoders[2];
+  // The blocks' states and quit are shared under the lock.
+  std::vector<AheadBlock> aheads;
   std::mutex lock;
   std::condition_variable changed;
-  bool aheadAsked = false;
   bool quit = false;
-  std::thread worker;
+  std::vector<std::thread> workers;
+  bool noWorkers = false;  // not one thread could be had
 };
 
 }  // namespace
