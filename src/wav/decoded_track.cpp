@@ -90,15 +90,17 @@ struct Decoder {
   DosFile* file = nullptr;
   SNDFILE* sound = nullptr;
   sf_count_t rawPosition = 0;
-  int64_t at = 0;       // the frame it decodes next; -1 after a failed seek
+  int64_t at = 0;       // the frame it decodes next
   bool shared = false;  // another handle reads the file on another thread at the same time
 };
 
-// What decoding a block came to: the frames had, and whether the decoder had to seek first
-// (a decoder that went on from the block before decodes as the single stream does).
+// What decoding a block came to: the frames had, whether the decoder had to seek first (a
+// decoder that went on from the block before decodes as the single stream does), and
+// whether it met damaged data on the way.
 struct Decoded {
   int64_t got = 0;
   bool sought = false;
+  bool damaged = false;
 };
 
 // A block decoded ahead of the reader on a worker thread.
@@ -150,6 +152,8 @@ class DecodedView : public PlainWavView {
  private:
   bool OpenHandle(Decoder& decoder, SF_INFO& seen) {
     decoder.file = &file;
+    decoder.rawPosition = 0;
+    decoder.at = 0;
     SF_VIRTUAL_IO io {&Length, &SeekRaw, &ReadRaw, &WriteNothing, &TellRaw};
     decoder.sound = sf_open_virtual(&io, SFM_READ, &seen, &decoder);
     return decoder.sound != nullptr;
@@ -182,6 +186,7 @@ class DecodedView : public PlainWavView {
       if (!TakeAhead(*ahead)) return false;
     } else {
       StopAhead();
+      runStart = frame;
       const int64_t wanted = std::min<int64_t>(jumpFrames, goodEnd - frame);
       if (!Settle(DecodeWith(decoders[0], current, frame, wanted), wanted)) return false;
     }
@@ -216,20 +221,18 @@ class DecodedView : public PlainWavView {
     }
   }
 
-  // A block decoded ahead becomes the current one. One that came out short after a seek is
-  // decoded again by a decoder going on from the block before it, as the single stream
-  // would have: only that one says where the good data ends.
+  // A block decoded ahead becomes the current one. On damaged data (a block short or with
+  // errors after a seek) libsndfile's output depends on all the decoding before it, so such
+  // a block is decoded again by one handle going on from the run's start in the same steps
+  // as the single stream, which then decodes the rest of the file alone.
   bool TakeAhead(AheadBlock& ahead) {
-    if (ahead.result.sought && ahead.result.got < ahead.wanted) {
+    if (ahead.result.sought && (ahead.result.got < ahead.wanted || ahead.result.damaged)) {
       StopAhead(&ahead);
-      Decoder& decoder = decoders[0];
-      bool before = true;
-      if (decoder.at != ahead.start && current.count > 0) {
-        before = DecodeWith(decoder, ahead.block, current.start, current.count).got == current.count;
+      {
+        std::lock_guard guard(lock);
+        singleStream = true;
       }
-      ahead.result = before ? DecodeWith(decoder, ahead.block, ahead.start, ahead.wanted) : Decoded {};
-      ahead.block.start = ahead.start;
-      ahead.block.count = ahead.result.got;
+      ahead.result = DecodeRunAgain(ahead.block, ahead.start, ahead.wanted);
     }
     std::swap(current, ahead.block);
     {
@@ -237,6 +240,20 @@ class DecodedView : public PlainWavView {
       ahead.state = AheadBlock::State::Free;
     }
     return Settle(ahead.result, ahead.wanted);
+  }
+
+  // The block from frame on as the first handle decodes it going on from runStart, opened
+  // afresh (or sought there), a small block first and then whole ones, as the reader asked.
+  Decoded DecodeRunAgain(Block& block, int64_t frame, int64_t wanted) {
+    Decoder& decoder = decoders[0];
+    if (decoder.sound) sf_close(decoder.sound);
+    SF_INFO seen {};
+    if (!OpenHandle(decoder, seen) || (runStart != 0 && !Seek(decoder, runStart))) return {};
+    for (int64_t at = runStart, step = jumpFrames; at < frame; at += step, step = aheadFrames) {
+      step = std::min<int64_t>(step, goodEnd - at);
+      if (at + step > frame || DecodeWith(decoder, block, at, step).got < step) return {};
+    }
+    return DecodeWith(decoder, block, frame, wanted);
   }
 
   // A decoder that stops short, or cannot seek, marks the end of the good data: everything
@@ -269,7 +286,8 @@ class DecodedView : public PlainWavView {
 
   // A single stream has one worker decoding one block ahead. A FLAC file (whose seeks are
   // frame-exact and cheap) gets a second handle and worker, the two decoding the next
-  // blocks side by side; without them it stays on the single stream.
+  // blocks side by side; without them, or once the file shows damage, the first worker
+  // alone decodes them in turn.
   bool StartWorkers() {
     if (!workers.empty() || noWorkers) return !noWorkers;
     const bool twoHandles = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC && OpenSecondHandle();
@@ -294,7 +312,6 @@ class DecodedView : public PlainWavView {
       decoders[1].sound = nullptr;
       return false;
     }
-    decoders[1].at = 0;
     decoders[0].shared = decoders[1].shared = true;
     return true;
   }
@@ -304,7 +321,8 @@ class DecodedView : public PlainWavView {
     std::unique_lock guard(lock);
     for (;;) {
       AheadBlock* ahead = nullptr;
-      changed.wait(guard, [this, &ahead] {
+      changed.wait(guard, [this, &ahead, &decoder] {
+        if (singleStream && &decoder != &decoders[0]) return quit;
         for (AheadBlock& a : aheads) {
           if (a.state == AheadBlock::State::Asked && (!ahead || a.start < ahead->start)) ahead = &a;
         }
@@ -322,6 +340,22 @@ class DecodedView : public PlainWavView {
     }
   }
 
+  // libFLAC refuses every seek once it has failed one or met damaged data: a handle that
+  // refuses is opened afresh and asked again, so that the good data stays in reach. A seek
+  // the fresh handle refuses too fails.
+  bool Seek(Decoder& decoder, int64_t frame) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (decoder.sound && sf_seek(decoder.sound, frame, SEEK_SET) == frame) {
+        decoder.at = frame;
+        return true;
+      }
+      if (decoder.sound) sf_close(decoder.sound);
+      SF_INFO seen {};
+      OpenHandle(decoder, seen);
+    }
+    return false;
+  }
+
   void Allocate(Block& block) const {
     block.samples.resize(static_cast<size_t>(aheadFrames) * outChannels);
     if (!shortsExact) block.decoded.resize(static_cast<size_t>(aheadFrames) * info.channels);
@@ -336,15 +370,12 @@ class DecodedView : public PlainWavView {
     block.count = 0;
     if (frame != decoder.at) {
       result.sought = true;
-      if (sf_seek(decoder.sound, frame, SEEK_SET) != frame) {
-        decoder.at = -1;
-        return result;
-      }
-      decoder.at = frame;
+      if (!Seek(decoder, frame)) return result;
     }
     result.got = std::max<sf_count_t>(shortsExact ? sf_readf_short(decoder.sound, block.samples.data(), wanted)
                                                   : sf_readf_double(decoder.sound, block.decoded.data(), wanted),
                                       0);
+    result.damaged = sf_error(decoder.sound) != SF_ERR_NO_ERROR;
     decoder.at = frame + result.got;
     if (!shortsExact && result.got > 0) Convert(block, static_cast<int>(result.got));
     block.count = result.got;
@@ -450,6 +481,7 @@ class DecodedView : public PlainWavView {
   // The reader's: the block it reads, and where the good data ends.
   Block current;
   int64_t goodEnd = 0;  // frames from here on are past the good data
+  int64_t runStart = 0;  // where the reader last jumped to, and went on from
   // A decoder is a worker's while a block it decodes is Decoding, the reader's once no
   // block is (jumps, and the first handle for everything else the reader does).
   Decoder decoders[2];
@@ -458,6 +490,7 @@ class DecodedView : public PlainWavView {
   std::mutex lock;
   std::condition_variable changed;
   bool quit = false;
+  bool singleStream = false;  // the first worker alone decodes ahead
   std::vector<std::thread> workers;
   bool noWorkers = false;  // not one thread could be had
 };
