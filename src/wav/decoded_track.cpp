@@ -94,12 +94,10 @@ struct Decoder {
   bool shared = false;  // another handle reads the file on another thread at the same time
 };
 
-// What decoding a block came to: the frames had, whether the decoder had to seek first (a
-// decoder that went on from the block before decodes as the single stream does), and
-// whether it met damaged data on the way.
+// What decoding a block came to: the frames had, and whether the decoder met damaged data
+// on the way.
 struct Decoded {
   int64_t got = 0;
-  bool sought = false;
   bool damaged = false;
 };
 
@@ -222,11 +220,12 @@ class DecodedView : public PlainWavView {
   }
 
   // A block decoded ahead becomes the current one. On damaged data (a block short or with
-  // errors after a seek) libsndfile's output depends on all the decoding before it, so such
-  // a block is decoded again by one handle going on from the run's start in the same steps
-  // as the single stream, which then decodes the rest of the file alone.
+  // errors) libsndfile's output depends on all the decoding before it, seeks included, so
+  // such a block from two handles is decoded again by one going on from the run's start in
+  // the same steps as the single stream, which then decodes the rest of the file alone.
   bool TakeAhead(AheadBlock& ahead) {
-    if (ahead.result.sought && (ahead.result.got < ahead.wanted || ahead.result.damaged)) {
+    const bool onSingleStream = singleStream || workers.size() < 2;
+    if (!onSingleStream && (ahead.result.got < ahead.wanted || ahead.result.damaged)) {
       StopAhead(&ahead);
       {
         std::lock_guard guard(lock);
@@ -369,7 +368,6 @@ class DecodedView : public PlainWavView {
     block.start = frame;
     block.count = 0;
     if (frame != decoder.at) {
-      result.sought = true;
       if (!Seek(decoder, frame)) return result;
     }
     result.got = std::max<sf_count_t>(shortsExact ? sf_readf_short(decoder.sound, block.samples.data(), wanted)
