@@ -256,7 +256,9 @@ class WindowBackend final : public VideoBackend {
     int busFd = -1;
     short busEvents = 0;
     if (MprisBusWaitFd(busFd, busEvents)) fds[1] = pollfd {busFd, busEvents, 0};
-    if (poll(fds, 3, timeoutMs) <= 0) return;
+    const int ready = poll(fds, 3, timeoutMs);
+    lastPoll = SDL_GetTicks64();  // what came in during the sleep is taken here
+    if (ready <= 0) return;
     if (fds[1].revents != 0) ServiceMprisBus(true);
     if (fds[0].revents != 0) TakeEvents();
   }
