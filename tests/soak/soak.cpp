@@ -24,6 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/support.h"
+#include "support/wav_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,15 +39,6 @@ constexpr uint32_t QuietBefore = Rate * 250 / 1000;  // a new arrival follows th
 constexpr int Threshold = 1500;                   // |left| + |right| of an arrival
 const int TrackSeconds[3] = {47, 31, 61};         // distinct, so each play tells which track it is
 
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
-
 // The clicks of a track: the last one stands a second before its end, so that the silence
 // between two plays is always longer than between two clicks.
 uint32_t ClicksOf(int seconds) { return 2 * static_cast<uint32_t>(seconds) - 2; }
@@ -52,26 +46,14 @@ uint32_t ClicksOf(int seconds) { return 2 * static_cast<uint32_t>(seconds) - 2; 
 // Silence with a click every ClickSpacing frames in the left channel, the first at frame 0.
 void WriteTrack(const fs::path& path, int seconds) {
   uint32_t frames = Rate * static_cast<uint32_t>(seconds);
-  std::vector<uint8_t> wav;
-  wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-  Put32(wav, 36 + frames * 4);
-  wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(wav, 16);
-  Put16(wav, 1);
-  Put16(wav, 2);
-  Put32(wav, Rate);
-  Put32(wav, Rate * 4);
-  Put16(wav, 4);
-  Put16(wav, 16);
-  wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-  Put32(wav, frames * 4);
+  std::vector<uint8_t> data(static_cast<size_t>(frames) * 4, 0);
   for (uint32_t f = 0; f < frames; ++f) {
     bool click = f / ClickSpacing < ClicksOf(seconds) && f % ClickSpacing < ClickFrames;
-    Put16(wav, static_cast<uint16_t>(click ? ClickLevel : 0));
-    Put16(wav, 0);
+    if (!click) continue;
+    data[4 * f] = static_cast<uint8_t>(ClickLevel);
+    data[4 * f + 1] = static_cast<uint8_t>(ClickLevel >> 8);
   }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                              static_cast<std::streamsize>(wav.size()));
+  WriteFileBytes(path, WavBytes(Rate, 2, 16, data));
 }
 
 // Every effect on: volume, karaoke, both phases, the echo, the equaliser, the flanger with
