@@ -91,7 +91,7 @@ void DosFile::Close() {
 }
 
 bool DosFile::ReadFileAt(uint64_t at, void* buffer, size_t count, size_t& got) {
-  constexpr size_t StraightBytes = 8 * 1024, AheadBytes = 64 * 1024;
+  constexpr size_t StraightBytes = 8 * 1024, FirstBytes = 4 * 1024, AheadBytes = 64 * 1024;
   got = 0;
   if (fd < 0) {
     errno = EBADF;
@@ -99,10 +99,14 @@ bool DosFile::ReadFileAt(uint64_t at, void* buffer, size_t count, size_t& got) {
   }
   if (count >= StraightBytes) return ReadStraight(at, buffer, count, got);
   if (at < aheadStart || at + count > aheadStart + aheadCount) {
-    ahead.resize(AheadBytes);
+    // A file looked into (a header, a list's track times) costs a page; a reader going on
+    // past the buffer's end is read for in large steps.
+    const bool onward = aheadCount > 0 && at >= aheadStart && at <= aheadStart + aheadCount;
+    const size_t fill = onward ? AheadBytes : std::max(count, FirstBytes);
+    if (ahead.size() < fill) ahead.resize(fill);
     aheadStart = at;
     aheadCount = 0;
-    if (!ReadStraight(at, ahead.data(), AheadBytes, aheadCount)) return false;
+    if (!ReadStraight(at, ahead.data(), fill, aheadCount)) return false;
   }
   got = static_cast<size_t>(std::min<uint64_t>(count, aheadStart + aheadCount - at));
   std::memcpy(buffer, ahead.data() + (at - aheadStart), got);

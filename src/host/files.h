@@ -28,7 +28,8 @@ std::string ExecutableDirectory();
 // A file opened for reading, with a record size of one byte. A read failure inside the
 // open file is the run time's input/output error stop, as the program was built to expect.
 // Reads of 8 KiB or more go straight from the file into the caller's buffer, one system
-// call each; smaller ones (the view's blocks, a header) come from 64 KiB read at a time.
+// call each; smaller ones (a header, the view's blocks) come from a buffer: 4 KiB read at
+// first, 64 KiB at a time for a reader going on through the file.
 // The position is the object's own: a seek costs nothing.
 // Only regular files open: a FIFO, a device or a directory counts as a file that cannot be
 // opened, and opening never waits.

@@ -168,7 +168,8 @@ TEST(DosFile, ReadsAndSeeks) {
   ASSERT_TRUE(large.Open(dir / "big.bin"));
   std::string part(70000, '\0');
   for (auto [at, count] : std::vector<std::pair<size_t, size_t>> {
-           {0, 1764}, {1764, 1764}, {65000, 1764}, {10, 70000}, {66000, 100}, {199990, 1764}, {70000, 8192}, {3, 5}}) {
+           {0, 1764}, {1764, 1764}, {65000, 1764}, {10, 70000}, {66000, 100}, {199990, 1764}, {70000, 8192}, {3, 5},
+           {120000, 6000}, {150000, 8191}}) {
     large.Seek(at);
     size_t got = large.Read(part.data(), count);
     size_t expected = std::min(count, big.size() - at);
