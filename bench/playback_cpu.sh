@@ -9,15 +9,21 @@
 # and, side by side over the same time, the same for a C program that only sleeps 1 ms at
 # a time. The screen is checked for the "too slow" warning at the end of each run. Then
 # kora waits in the main view (no voice runs) for IDLE_SECONDS (20): its share and
-# wake-ups there. Medians of the runs are the figures. With perf available, PROFILE_SECONDS
-# (20) more of the last run are recorded and reported; NO_PERF=1 leaves it out.
+# wake-ups there. Last, for FLOOR_SECONDS (30), bench/frame_floor.c runs beside the sleeper:
+# a program that only shows a changing picture 60 times a second on the same Xvfb and keeps
+# a sound device fed as kora does, the cost that no work of kora's own can take away
+# (FLOOR_SECONDS=0 leaves it out). Medians of the runs are the figures. With perf
+# available, PROFILE_SECONDS (20) more of the last run are recorded and reported; NO_PERF=1
+# leaves it out.
 #   bench/playback_cpu.sh BIN_DIR
 set -euo pipefail
 bin="$(cd "${1:?usage: playback_cpu.sh BIN_DIR}" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
 seconds=${PLAY_SECONDS:-60}
 idle=${IDLE_SECONDS:-20}
 runs=${RUNS:-5}
 profile=${PROFILE_SECONDS:-20}
+floor=${FLOOR_SECONDS:-30}
 [ -n "${NO_PERF:-}" ] && profile=0
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -33,6 +39,10 @@ int main(void) {
 }
 C
 cc -O2 -o sleeper sleeper.c
+if [ "$floor" -gt 0 ]; then
+  # shellcheck disable=SC2046
+  cc -O2 -o frame_floor "$here/frame_floor.c" $(sdl2-config --cflags --libs) -lX11
+fi
 
 # Every digital effect on, the equaliser's six bands on, the ECHO2 voices, the VU meter on.
 printf 'key F2\nkey Esc\n' > save.script
@@ -86,6 +96,7 @@ PY
 }
 
 k_share=() s_share=() k_wake=() k_main=() s_wake=() ratios=() i_share=() i_wake=() i_main=()
+f_share=() f_wake=() f_sleeper=() f_ratios=()
 for run in $(seq "$runs"); do
   last=$([ "$run" = "$runs" ] && echo "$profile" || echo 0)
   play_ms=$(( (seconds + last + 3) * 1000 ))
@@ -118,6 +129,22 @@ for run in $(seq "$runs"); do
        "the 1-ms sleeper ${s_share[-1]}%, ${s_wake[-1]} wake-ups/s; kora/sleeper ${ratios[-1]};" \
        "warning at the end: $(warned end.png)." \
        "Main view: ${i_share[-1]}%, ${i_wake[-1]} wake-ups/s (main thread ${i_main[-1]})"
+  if [ "$floor" -gt 0 ]; then
+    DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null ./frame_floor >/dev/null 2>&1 &
+    least=$!
+    ./sleeper &
+    sleeper=$!
+    sleep 2
+    f0=$(ticks $least) s0=$(ticks $sleeper) w0=$(switches $least)
+    sleep "$floor"
+    f1=$(ticks $least) s1=$(ticks $sleeper) w1=$(switches $least)
+    kill $least $sleeper
+    wait $least $sleeper 2>/dev/null || true
+    f_share+=("$(share $((f1 - f0)) "$floor")") f_sleeper+=("$(share $((s1 - s0)) "$floor")")
+    f_wake+=("$(rate $((w1 - w0)) "$floor")") f_ratios+=("$(ratio "${f_share[-1]}" "${f_sleeper[-1]}")")
+    echo "  the floor (60 frames/s and a fed sound device, nothing else): ${f_share[-1]}% of one core," \
+         "${f_wake[-1]} wake-ups/s; the sleeper beside it ${f_sleeper[-1]}%; floor/sleeper ${f_ratios[-1]}"
+  fi
 done
 
 m() { printf '%s\n' "$@" | median; }
@@ -126,6 +153,10 @@ echo "  kora $(m "${k_share[@]}")% of one core, $(m "${k_wake[@]}") wake-ups/s (
 echo "  1-ms sleeper $(m "${s_share[@]}")% of one core, $(m "${s_wake[@]}") wake-ups/s; kora/sleeper $(m "${ratios[@]}")"
 echo "  idle in the main view ($idle s): $(m "${i_share[@]}")% of one core, $(m "${i_wake[@]}") wake-ups/s" \
      "(main thread $(m "${i_main[@]}"))"
+if [ "$floor" -gt 0 ]; then
+  echo "  the floor ($floor s): $(m "${f_share[@]}")% of one core, $(m "${f_wake[@]}") wake-ups/s;" \
+       "the sleeper beside it $(m "${f_sleeper[@]}")%; floor/sleeper $(m "${f_ratios[@]}")"
+fi
 if [ -f perf.data ]; then
   echo "where the time goes over $profile s (share of kora's samples), by library:"
   perf report -i perf.data --no-children --sort dso --stdio 2>/dev/null | grep -E '^ +[0-9]' | head -8
