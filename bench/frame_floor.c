@@ -60,9 +60,10 @@ int main(void) {
   XMapWindow(display, window);
   GC gc = XCreateGC(display, window, 0, NULL);
   uint32_t* pixels = calloc((size_t)Width * Height, 4);
+  if (!pixels) return 1;
   XImage* image = XCreateImage(display, DefaultVisual(display, screen), (unsigned)DefaultDepth(display, screen),
                                ZPixmap, 0, (char*)pixels, Width, Height, 32, 0);
-  if (!pixels || !image) return 1;
+  if (!image) return 1;
   XSync(display, False);
 
   struct pollfd x = {ConnectionNumber(display), POLLIN, 0};
